@@ -1,0 +1,252 @@
+#include "disc/build_job.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <mutex>
+#include <sstream>
+
+#include "outside/authoring_library.h"
+#include "outside/encoder_library.h"
+#include "outside/multiplexer_library.h"
+#include "outside/subpicture_library.h"
+#include "support/temporary_folder.h"
+#include "workspace/project_stack.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every outside part writes its output file and nothing more.
+class FakeTools final : public EncoderLibrary,
+                        public MultiplexerLibrary,
+                        public SubpictureLibrary,
+                        public AuthoringLibrary {
+  public:
+    int initVobEncoder(const fs::path&, const fs::path& output, bool, bool, const fs::path&,
+                       bool) override {
+        return initEncoder(output, true, false, {}, false);
+    }
+    int initEncoder(const fs::path& output, bool, bool, const fs::path&, bool) override {
+        test::writeFile(output, "video");
+        if (onInit) onInit(output);
+        return 0;
+    }
+    int EncOneFrame(const uint8_t*) override { return 0; }
+    int closeEncoder() override { return 0; }
+    int Mplex(const fs::path&, const fs::path&, const fs::path& output, bool) override {
+        test::writeFile(output, "program stream");
+        return 0;
+    }
+    int spumux(const SubpictureJob& job) override {
+        test::writeFile(job.output, "with buttons");
+        return 0;
+    }
+    int dvdauthor(const AuthorJob& job) override {
+        test::writeFile(job.outputFolder / "VIDEO_TS" / "VIDEO_TS.IFO", "ifo");
+        if (job.progress) job.progress(65535);
+        return authoringResult;
+    }
+
+    std::function<void(const fs::path&)> onInit;
+    int authoringResult = 0;
+};
+
+class RecordingDisplay final : public BuildDisplay {
+  public:
+    void setMainLabel(std::string_view text) override { record(mainLabels, text); }
+    void setDetailLabel(std::string_view) override {}
+    void setMainBar(int value) override {
+        std::lock_guard lock(mutex_);
+        mainValues.push_back(value);
+    }
+    void setDetailBar(int) override {}
+    void buildStarted() override { ++started; }
+    void buildEnded() override { ++ended; }
+
+    std::vector<std::string> mainLabels;
+    std::vector<int> mainValues;
+    std::atomic<int> started{0}, ended{0};
+
+  private:
+    void record(std::vector<std::string>& list, std::string_view text) {
+        std::lock_guard lock(mutex_);
+        list.emplace_back(text);
+    }
+    std::mutex mutex_;
+};
+
+// Two slideshows of one picture each and a one-page menu, PAL 4:3.
+class BuildJobTest : public ::testing::Test {
+  protected:
+    BuildJobTest() {
+        services_.audio.seconds = {{"default.mp3", 3}, {"menu.mp3", 1}};
+        test::writeFile(user() / "default.mp3");
+        test::writeFile(user() / "menu.mp3");
+        test::writeFile(resources_.silence);
+        stack_.preferences.defaults.tvStandard = 1;
+        for (const char* name : {"first", "second"}) {
+            stack_.project.addSlideshow(name);
+            Slideshow& slideshow = *stack_.project.slideshows.back();
+            slideshow.addPicture(test::writeFile(user() / (std::string(name) + ".jpg")),
+                                 stack_.project.defaults());
+            slideshow.addDefaultAudio(stack_.folders.working);
+        }
+        MenuSet& menu = stack_.menu;
+        menu.addPage(user() / "background.jpg", stack_.folders.working);
+        QImage page(720, 540, QImage::Format_RGB32);
+        page.fill(Qt::darkBlue);
+        page.save(QString::fromStdString(menu.pages[0].picturePath.string()));
+        menu.setMenuMusic(user() / "menu.mp3", stack_.folders.working, stack_.context);
+        menu.menuSoundtrackPath = stack_.folders.temporary / "menu.mp2";
+    }
+    fs::path user() const { return temporary_.path(); }
+
+    // The log's build lines without their times.
+    std::vector<std::string> buildLines() const {
+        std::ifstream in(stack_.log.file());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            const std::string text = line.substr(line.find(": ") + 2);
+            for (const char* start : {"Begin", "End", "Created", "Load spumux"}) {
+                if (text.starts_with(start)) lines.push_back(text);
+            }
+        }
+        return lines;
+    }
+
+    test::TemporaryFolder temporary_;
+    test::ProjectServices services_;
+    test::ProjectStack stack_{user(), services_, 1};
+    ResourcePaths resources_ = ResourcePaths::under({user(), user()});
+    FakeTools tools_;
+    RecordingDisplay display_;
+    BuildJob job_{BuildParts{stack_.project, stack_.menu, stack_.preferences, resources_,
+                             BuildTools{tools_, &tools_, &services_.audio, &tools_, &tools_},
+                             stack_.log, services_.notifier, display_, nullptr, {}}};
+};
+
+TEST_F(BuildJobTest, StagesRunInOrderWithTheirLogLines) {
+    ASSERT_TRUE(job_.startBuild({}));
+    EXPECT_EQ(job_.waitForBuild(), 0);
+    const std::string T = stack_.folders.temporary.string();
+    const std::vector<std::string> expected = {
+        "Created output directory " + stack_.folders.output.string(),
+        "Begin make DVD process",
+        "Begin make menu",
+        "Begin make menu audio",
+        "End make menu audio return value:0",
+        "Begin make menu video m2v file Path:" + T + "/menuVideo0.m2v",
+        "End make menu video return value: 0",
+        "Begin combine menu video and audio mpg path:" + T + "/menuVideo0NoInteract.MPG",
+        "End combine menu video and audio return value:0",
+        "Begin spumux",
+        "Load spumux module success, begin spmux mpg path:" + T + "/menuVideo0.MPG",
+        "End spmux return value:0",
+        "End spumux",
+        "End make menu return value:0",
+        "Begin make slideshow audio",
+        "End make slideshow audio return value:0",
+        "Begin make Slideshow video index:0",
+        "End make Slideshow return value:0",
+        "Begin make Slideshow video index:1",
+        "End make Slideshow return value:0",
+        "Begin make DVD Structure",
+        "End make DVD Structure, return value:0",
+        "End make DVD process successful and no burn to dvd"};
+    EXPECT_EQ(buildLines(), expected);
+    EXPECT_EQ(services_.notifier.messages,
+              std::vector<std::string>{"Making dvd file structure successful!"});
+
+    // The main bar: the menu, then 6553, then the slideshows from 9830 on.
+    const std::vector<int>& bars = display_.mainValues;
+    const auto menuDone = std::find(bars.begin(), bars.end(), kMenuDoneProgress);
+    ASSERT_NE(menuDone, bars.end());
+    EXPECT_TRUE(std::all_of(bars.begin() + 1, menuDone, [](int v) { return v < 6553; }));
+    EXPECT_GE(*(menuDone + 1), 9830);
+    EXPECT_EQ(bars.back(), 0);  // reset at the end
+    EXPECT_EQ(display_.started, 1);
+    EXPECT_EQ(display_.ended, 1);
+
+    // What is left: VIDEO_TS; no streams, no soundtracks, no menu video.
+    EXPECT_TRUE(fs::exists(stack_.folders.output / "VIDEO_TS" / "VIDEO_TS.IFO"));
+    for (const auto& slideshow : stack_.project.slideshows)
+        EXPECT_FALSE(fs::exists(slideshow->programStreamPath));
+    EXPECT_FALSE(fs::exists(stack_.project.slideshows[0]->soundtrackPath));
+    EXPECT_FALSE(fs::exists(stack_.menu.menuSoundtrackPath));
+    EXPECT_FALSE(fs::exists(stack_.menu.pages[0].menuStreamPath));
+    EXPECT_TRUE(fs::exists(stack_.menu.pages[0].picturePath));
+}
+
+TEST_F(BuildJobTest, CancelDuringTheSecondSlideshowKeepsTheFirstsStream) {
+    const fs::path second = stack_.project.slideshows[1]->programStreamPath;
+    tools_.onInit = [&](const fs::path& output) {
+        if (output == second) job_.requestCancel();
+    };
+    ASSERT_TRUE(job_.startBuild({}));
+    EXPECT_EQ(job_.waitForBuild(), 2);
+    EXPECT_FALSE(job_.making());
+    EXPECT_TRUE(fs::exists(stack_.project.slideshows[0]->programStreamPath));
+    EXPECT_TRUE(fs::exists(stack_.project.slideshows[0]->soundtrackPath));
+    EXPECT_FALSE(fs::exists(stack_.folders.output / "VIDEO_TS"));
+    EXPECT_EQ(display_.mainLabels.back(), "Ready to Sate");
+    EXPECT_EQ(display_.ended, 1);
+    EXPECT_TRUE(services_.notifier.messages.empty());
+}
+
+TEST_F(BuildJobTest, AFailedBuildEndsIdleAndCanStartAgain) {
+    tools_.authoringResult = 1;
+    ASSERT_TRUE(job_.startBuild({}));
+    EXPECT_EQ(job_.waitForBuild(), 1);
+    EXPECT_EQ(services_.notifier.messages,
+              std::vector<std::string>{"Making dvd file structure failed!"});
+    EXPECT_EQ(buildLines().back(), "End make DVD Structure, return value:1");
+
+    // An outside program's own code fails quietly; a cancel of an idle job
+    // returns at once.
+    tools_.authoringResult = 7;
+    ASSERT_TRUE(job_.startBuild({}));
+    EXPECT_EQ(job_.waitForBuild(), 7);
+    EXPECT_EQ(services_.notifier.messages.size(), 1u);
+    job_.cancelBuild();
+    EXPECT_EQ(display_.ended, 2);
+}
+
+TEST_F(BuildJobTest, NothingStartsWithoutSlideshowsOrAReadyWriter) {
+    BuildOptions burn;
+    burn.burnAfter = true;
+    burn.mediaReady = [] { return false; };
+    test::writeFile(stack_.folders.output / "VIDEO_TS" / "old.VOB");
+    EXPECT_FALSE(job_.startBuild(burn));
+    EXPECT_TRUE(fs::exists(stack_.folders.output / "VIDEO_TS" / "old.VOB"));  // nothing deleted
+
+    stack_.project.removeAllSlideshows();
+    EXPECT_FALSE(job_.startBuild({}));
+    EXPECT_EQ(display_.started, 0);
+}
+
+TEST(BuildProgress, MainBarAndRemainingTime) {
+    EXPECT_EQ(mainProgressValue({BuildStage::SlideshowVideo, 4, 2}, 0), 36044);
+    EXPECT_EQ(mainProgressValue({BuildStage::SlideshowVideo, 4, 3}, 65535), 62258);
+    EXPECT_EQ(mainProgressValue({BuildStage::MenuStillVideo, 1, 0}, 0), 1310);
+    EXPECT_EQ(mainProgressValue({BuildStage::DvdFileSystem, 1, 0}, 65535), 65534);
+    EXPECT_EQ(mainProgressValue({BuildStage::MenuMultiplexing, 1, 0}, 100), -1);
+
+    EXPECT_EQ(RemainingTime::estimateSeconds(10), 132);  // short videos get 100 more
+    EXPECT_EQ(RemainingTime::estimateSeconds(100), 320);
+    RemainingTime clock;
+    const auto start = RemainingTime::Clock::now();
+    clock.start(320, start);
+    clock.update(65535 / 2, start + std::chrono::seconds(50));  // half done in 50 s
+    EXPECT_EQ(clock.estimate(), 100);
+    EXPECT_EQ(clock.remainingSeconds(start + std::chrono::seconds(60)), 40);
+    clock.update(60000, start + std::chrono::seconds(90));  // past the projection window
+    EXPECT_EQ(clock.estimate(), 100);
+    EXPECT_EQ(remainingTimeText(3725), "01:02:05");
+    EXPECT_EQ(remainingTimeText(90061), "1d 01:01:01");
+}
+
+}  // namespace
+}  // namespace velmora
