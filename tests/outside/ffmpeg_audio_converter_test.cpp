@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -281,39 +282,91 @@ const LimitCase kLimits[] = {
     {"a song longer than a menu loop", 130, {120, 3}, 120, true},
 };
 
+// Sound from elsewhere is decoded and encoded; a soundtrack converted
+// before (as a title's is cut from the slideshow's) is cut by copying its
+// frames: both cut and fade alike.
 TEST_F(AudioConverterTest, ALimitCutsTheSoundAndFadesItsEndOut) {
     for (const LimitCase& c : kLimits) {
-        SCOPED_TRACE(c.name);
-        const fs::path source = folder_ / "tone.wav";
-        const fs::path target = folder_ / "tone.mp2";
-        test::makeTone(source, c.sourceSeconds, {"-c:a", "pcm_s16le"});
-        ASSERT_EQ(converter_.xToMp2(source, target, cancel_, c.limit), 0) << logText();
-        // Whole MP2 frames of 1152 samples: up to 24 ms beyond the cut.
-        const double seconds = std::atof(probe(target, "format=duration").c_str());
-        EXPECT_GE(seconds, c.convertedSeconds);
-        EXPECT_LT(seconds, c.convertedSeconds + 0.03);
+        for (const bool convertedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (convertedBefore ? ", converted before" : ""));
+            fs::path source = folder_ / "tone.wav";
+            const fs::path target = folder_ / "tone.mp2";
+            test::makeTone(source, c.sourceSeconds, {"-c:a", "pcm_s16le"});
+            if (convertedBefore) {
+                ASSERT_EQ(converter_.xToMp2(source, folder_ / "whole.mp2", cancel_), 0)
+                    << logText();
+                source = folder_ / "whole.mp2";
+            }
+            ASSERT_EQ(converter_.xToMp2(source, target, cancel_, c.limit), 0) << logText();
+            // Whole MP2 frames of 1152 samples: up to 24 ms beyond the cut.
+            const double seconds = std::atof(probe(target, "format=duration").c_str());
+            EXPECT_GE(seconds, c.convertedSeconds);
+            EXPECT_LT(seconds, c.convertedSeconds + 0.03);
 
-        const std::vector<int16_t> samples = decodedSamples(target);
-        const double end = c.convertedSeconds;
-        const double middle = loudness(samples, end / 2 - 0.5, end / 2 + 0.5);
-        ASSERT_GT(middle, 1000);
-        const double last = loudness(samples, end - 1, end);
-        if (!c.fadesOut) {
-            EXPECT_GT(last, 0.9 * middle);
-            continue;
-        }
-        // Full until the fade, then quieter and quieter, nearly silent at
-        // the end: no sudden drop that would be heard as a click.
-        EXPECT_GT(loudness(samples, end - 4, end - 3), 0.95 * middle);
-        EXPECT_LT(last, 0.25 * middle);
-        double previous = loudness(samples, end - 3, end - 2.75);
-        for (double at = end - 2.75; at < end; at += 0.25) {
-            const double now = loudness(samples, at, at + 0.25);
-            EXPECT_LT(now, previous) << "at " << at << " s";
-            EXPECT_GT(now, 0.4 * previous - 100) << "at " << at << " s";
-            previous = now;
+            const std::vector<int16_t> samples = decodedSamples(target);
+            const double end = c.convertedSeconds;
+            const double middle = loudness(samples, end / 2 - 0.5, end / 2 + 0.5);
+            ASSERT_GT(middle, 1000);
+            const double last = loudness(samples, end - 1, end);
+            if (!c.fadesOut) {
+                EXPECT_GT(last, 0.9 * middle);
+                continue;
+            }
+            // Full until the fade, then quieter and quieter, nearly silent at
+            // the end: no sudden drop that would be heard as a click.
+            EXPECT_GT(loudness(samples, end - 4, end - 3), 0.95 * middle);
+            EXPECT_LT(last, 0.25 * middle);
+            double previous = loudness(samples, end - 3, end - 2.75);
+            for (double at = end - 2.75; at < end; at += 0.25) {
+                const double now = loudness(samples, at, at + 0.25);
+                EXPECT_LT(now, previous) << "at " << at << " s";
+                EXPECT_GT(now, 0.4 * previous - 100) << "at " << at << " s";
+                previous = now;
+            }
         }
     }
+}
+
+// The signal-to-noise ratio in dB of `actual` against `expected` over a
+// stretch of samples.
+double snrDecibels(const std::vector<int16_t>& expected, const std::vector<int16_t>& actual,
+                   size_t from, size_t to) {
+    double signal = 0;
+    double noise = 0;
+    for (size_t i = from; i < to && i < expected.size() && i < actual.size(); ++i) {
+        signal += double(expected[i]) * expected[i];
+        noise += (double(actual[i]) - expected[i]) * (double(actual[i]) - expected[i]);
+    }
+    return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
+TEST_F(AudioConverterTest, ACutOfAConvertedSoundtrackCopiesItsFramesAndGoesOnSeamlessly) {
+    // A sweep: shifted by even a few samples it no longer matches itself.
+    const fs::path sweep = folder_ / "sweep.wav";
+    const auto made = runProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "aevalsrc=0.5*sin(2*PI*(200*t+40*t*t)):s=48000:d=12", "-ac", "2",
+                                  sweep.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const fs::path whole = folder_ / "whole.mp2";
+    const fs::path cut = folder_ / "cut.mp2";
+    ASSERT_EQ(converter_.xToMp2(sweep, whole, cancel_), 0) << logText();
+    ASSERT_EQ(converter_.xToMp2(whole, cut, cancel_, {9, 3, 500}), 0) << logText();
+
+    // Frames up to the fade's start (6.5 s) are the soundtrack's own.
+    const size_t copiedFrames = 6 * 48000 / 1152 + 500 * 48 / 1152;  // 270
+    const std::vector<uint8_t> wholeBytes = test::readBytes(whole);
+    const std::vector<uint8_t> cutBytes = test::readBytes(cut);
+    ASSERT_EQ(cutBytes.size(), size_t(456000 + 1151) / 1152 * 672);
+    ASSERT_GT(wholeBytes.size(), copiedFrames * 672);
+    EXPECT_TRUE(
+        std::equal(cutBytes.begin(), cutBytes.begin() + copiedFrames * 672, wholeBytes.begin()));
+
+    // Where the frames encoded again begin, the sound goes on as it was:
+    // coding noise only, no jump in time.
+    const std::vector<int16_t> expected = decodedSamples(whole);
+    const std::vector<int16_t> actual = decodedSamples(cut);
+    const size_t splice = copiedFrames * 1152;
+    EXPECT_GT(snrDecibels(expected, actual, splice - 2000, splice + 4000), 40);
 }
 
 }  // namespace
