@@ -20,6 +20,7 @@
 #include "menu/menu_set.h"
 #include "model/preferences.h"
 #include "model/project.h"
+#include "render/frame_geometry.h"
 #include "render/timeline.h"
 
 namespace velmora {
@@ -156,11 +157,21 @@ void BuildJob::reportBuildProgress(int value) {
 void BuildJob::buildThread() {
     const Log& log = parts_.log;
     log.writeLog("Begin make DVD process");
+    // The first slideshow's first picture decodes while the menus and the
+    // soundtracks are made, on the core they leave free, instead of holding
+    // up the encoder at the start of the video.
+    PicturePrefetch firstPictures;
+    const Slideshow& first = *parts_.project.slideshows.front();
+    if (!first.pictures.empty()) {
+        const SlideImage& picture = first.pictures.front();
+        firstPictures.start(picture.workingPath, picture.settings.effect.motionEffect,
+                            canvasSize(videoFormat()));
+    }
     int result = makeMenusAndSlideshowSoundtrack();
     if (result == 0) {
         parts_.display.setDetailBar(0);
         for (int i = 0; result == 0 && i < int(parts_.project.slideshows.size()); ++i)
-            result = makeSlideshowVideo(i);
+            result = makeSlideshowVideo(i, i == 0 ? &firstPictures : nullptr);
         if (result == 0) {
             for (const auto& slideshow : parts_.project.slideshows)
                 removeStageFile(slideshow->soundtrackPath);
@@ -246,7 +257,7 @@ int BuildJob::makeTitleSoundtracks() {
     return result;
 }
 
-int BuildJob::makeSlideshowVideo(int index) {
+int BuildJob::makeSlideshowVideo(int index, PicturePrefetch* pictures) {
     Project& project = parts_.project;
     const Slideshow& slideshow = *project.slideshows[size_t(index)];
     project.setCurrentSlideshow(index);
@@ -261,6 +272,7 @@ int BuildJob::makeSlideshowVideo(int index) {
     job.progress = [this](int value) { reportBuildProgress(value); };
     job.cancelEvent = &cancelEvent_;
     job.background = 0xFF000000;
+    job.pictures = pictures;
     parts_.log.writeLog(withReturnValue("Begin make Slideshow video index:", index));
     const int result = encodeSlideshow(job, parts_.tools.encoder, parts_.log);
     parts_.log.writeLog(withReturnValue("End make Slideshow return value:", result));

@@ -21,6 +21,7 @@ class Log;
 class MenuSet;
 class MultiplexerLibrary;
 class Notifier;
+class PicturePrefetch;
 class Project;
 class Shutdown;
 class SubpictureLibrary;
@@ -99,7 +100,7 @@ class BuildJob {
     int makeMenus(ConvertedTracks& conversions);
     int makeSlideshowSoundtrack(ConvertedTracks& conversions);
     int makeTitleSoundtracks();
-    int makeSlideshowVideo(int index);
+    int makeSlideshowVideo(int index, PicturePrefetch* pictures);
     int makeDvdFileSystem();
     void finish(int result);
     void setStage(BuildStage stage, int index, int count);

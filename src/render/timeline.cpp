@@ -40,7 +40,8 @@ RenderContext::RenderContext(const RenderJob& renderJob, EncoderLibrary& encoder
       progressStep_(totalFrames > 0 ? 65535.0 / totalFrames : 0),
       converter_(canvasSize, dvdFrameSize(renderJob.format)),
       frames_(converter_.dvdFrameSize().width(), converter_.dvdFrameSize().height(),
-              kFramesInFlight) {}
+              kFramesInFlight),
+      pictures_(renderJob.pictures != nullptr ? *renderJob.pictures : ownPictures_) {}
 
 const SlideImage& RenderContext::picture() const {
     return job.slideshow->pictures[size_t(index)];
@@ -54,13 +55,13 @@ void RenderContext::startSegment() {
 
 void RenderContext::preparePicture() {
     const MotionEffectKind effect = picture().settings.effect.motionEffect;
-    motion.setupMotion(effect, nextPicture_.take(picture().workingPath, effect, frame.size()),
+    motion.setupMotion(effect, pictures_.take(picture().workingPath, effect, frame.size()),
                        frame.size(), N);
     const size_t next = size_t(index) + 1;
     if (next < job.slideshow->pictures.size()) {
         const SlideImage& following = job.slideshow->pictures[next];
-        nextPicture_.start(following.workingPath, following.settings.effect.motionEffect,
-                           frame.size());
+        pictures_.start(following.workingPath, following.settings.effect.motionEffect,
+                        frame.size());
     }
 }
 

@@ -33,6 +33,10 @@ struct RenderJob {
     // Developer tools and benchmarks look at the composed frames: called
     // with the frame's number and the canvas just before it is encoded.
     std::function<void(int frameNumber, const QImage& frame)> composedFrame;
+    // Decodes the pictures ahead of their segments; the render's own when
+    // null. A caller hands one in that it started on the first picture
+    // early, while the menus were made.
+    PicturePrefetch* pictures = nullptr;
 };
 
 // The state the frame loops of one render share: the frame canvas, the
@@ -89,7 +93,8 @@ class RenderContext {
     // many times at no cost.
     static constexpr int kFramesInFlight = 16;
     VideoFramePool frames_;
-    PicturePrefetch nextPicture_;
+    PicturePrefetch ownPictures_;
+    PicturePrefetch& pictures_;  // the job's or ownPictures_
 };
 
 // Renders the segment of picture context.index, entered by `transition`
