@@ -5,7 +5,9 @@
 // are timed (from the first composed frame to the last), not the set-up of
 // the segment.
 //
-//   transition_bench [working folder]
+//   transition_bench [--digest] [working folder]
+//   (--digest: no timing, a digest of each kind's frames instead, to show
+//   that a faster way of drawing them changed no pixel)
 
 #include <unistd.h>
 
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -48,11 +52,16 @@ class TransitionBench {
         }
         job_.format = kPalStandard;
         job_.slideshow = &standalone_.slideshow();
-        job_.composedFrame = [this](int, const QImage&) {
+        job_.composedFrame = [this](int, const QImage& frame) {
             const double now = bench::now();
             if (firstFrame_ < 0) firstFrame_ = now;
             lastFrame_ = now;
             ++frames_;
+            if (digesting_) {
+                const std::string_view bytes(reinterpret_cast<const char*>(frame.constBits()),
+                                             size_t(frame.sizeInBytes()));
+                digest_ = digest_ * 1099511628211u ^ std::hash<std::string_view>{}(bytes);
+            }
         };
     }
 
@@ -84,6 +93,16 @@ class TransitionBench {
         return frames_ > 1 ? (frames_ - 1) / (lastFrame_ - firstFrame_) : 0;
     }
 
+    // A digest of the frames of `kind` in `mode`, to show that a faster
+    // way of drawing them changed no pixel (untimed).
+    uint64_t framesDigest(int kind, int mode) {
+        digesting_ = true;
+        digest_ = 14695981039346656037u;
+        framesPerSecond(kind, mode);
+        digesting_ = false;
+        return digest_;
+    }
+
   private:
     // The frame canvas holds the first picture's frame, as when a segment ends.
     void showOldPicture(RenderContext& context) {
@@ -100,6 +119,8 @@ class TransitionBench {
     RenderJob job_;
     double firstFrame_ = -1, lastFrame_ = 0;
     int frames_ = 0;
+    bool digesting_ = false;
+    uint64_t digest_ = 0;
 };
 
 }  // namespace
@@ -107,12 +128,27 @@ class TransitionBench {
 int main(int argc, char** argv) {
     prepareHeadlessQt();
     QGuiApplication application(argc, argv);
+    const bool digestOnly = argc > 1 && std::string(argv[1]) == "--digest";
+    if (digestOnly) {
+        --argc;
+        ++argv;
+    }
     const fs::path folder = bench::workFolder(argc, argv, "transition-bench");
     bench::writePhoto(folder / "old.jpg", 1600, 1200, 1);
     bench::writePhoto(folder / "new.jpg", 1600, 1200, 2);
 
     runOnComposingThread([&] {
         TransitionBench bench(folder);
+        if (digestOnly) {
+            for (int kind = 0; kind < kConcreteTransitionKindCount; ++kind) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    std::printf("  %-14s %d %016llx\n",
+                                std::string(transitionNameList()[size_t(kind)]).c_str(), mode,
+                                static_cast<unsigned long long>(bench.framesDigest(kind, mode)));
+                }
+            }
+            return 0;
+        }
         std::printf(
             "transition frames at 720 x 540, T = %d, the new picture zooming in;\n"
             "each kind alternates with the motion frames alone %d times: the best\n"
