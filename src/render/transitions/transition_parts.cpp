@@ -116,20 +116,34 @@ void drawColumns(const std::vector<const QImage*>& sources, std::vector<SlicePla
             endColumn = i + 1;
         }
     }
-    // Column by column: each column's source pixels follow one another
-    // down the rows, which the processor's prefetching follows.
-    auto* targetPixels = reinterpret_cast<QRgb*>(target.bits());
+    // Row by row: the target is written in order, and neighbouring columns
+    // read from neighbouring source rows, so the reads stay in a few cache
+    // lines a row (column by column, every pixel was a line of its own).
+    // A column whose slice does not cover the row mixes its target pixel
+    // with itself, which leaves it as it is.
+    if (firstColumn >= endColumn) return;
     const size_t targetStride = size_t(target.bytesPerLine()) / sizeof(QRgb);
-    for (int i = firstColumn; i < endColumn; ++i) {
-        const SlicePlacement& slice = placements[size_t(i)];
-        const QRgb* column = columnStart[size_t(i)];
-        QRgb* out = targetPixels + size_t(i);
-        int64_t at = slice.source;
-        for (int y = slice.first; y < slice.end; ++y, at += slice.sourceStep) {
-            const Taps taps = tapsAt(at, height);
-            out[size_t(y) * targetStride] = mix(column[size_t(taps.index) * stride],
-                                                column[size_t(taps.next) * stride], taps.weight);
+    auto* targetPixels = reinterpret_cast<QRgb*>(target.bits());
+    LineScratch line(endColumn - firstColumn);
+    for (int y = 0; y < height; ++y) {
+        QRgb* out = targetPixels + size_t(y) * targetStride;
+        for (int i = firstColumn; i < endColumn; ++i) {
+            const SlicePlacement& slice = placements[size_t(i)];
+            const size_t n = size_t(i - firstColumn);
+            if (y < slice.first || y >= slice.end) {
+                line.first[n] = line.second[n] = out[i];
+                line.weight[n] = 0;
+                continue;
+            }
+            const Taps taps =
+                tapsAt(slice.source + int64_t(y - slice.first) * slice.sourceStep, height);
+            const QRgb* column = columnStart[size_t(i)];
+            line.first[n] = column[size_t(taps.index) * stride];
+            line.second[n] = column[size_t(taps.next) * stride];
+            line.weight[n] = taps.weight;
         }
+        mixLine(line.first.data(), line.second.data(), line.weight.data(), out + firstColumn,
+                endColumn - firstColumn);
     }
 }
 
@@ -236,18 +250,19 @@ int FadeLayer::oldWeight(int x, int y) const {
 void FadeLayer::compose(Canvas& frame, const QImage& motionCanvas) const {
     const int width = old_.width();
     const int last = int(weights_.size()) - 1;
+    // The old picture's weight of each pixel of a row first, then one plain
+    // mix of the row, which runs as vector code (a weight of 256 gives the
+    // old pixel and 0 the new one exactly).
+    std::vector<uint32_t> oldWeights(static_cast<size_t>(width));
     for (int y = 0; y < old_.height(); ++y) {
-        const auto* oldRow = reinterpret_cast<const QRgb*>(old_.constScanLine(y));
-        const auto* newRow = reinterpret_cast<const QRgb*>(motionCanvas.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(frame.image().scanLine(y));
         const int* entered = &entry_[size_t(y) * size_t(width)];
         for (int x = 0; x < width; ++x) {
             const int inside = done_ >= entered[x] ? std::min(done_ - entered[x] + 1, last) : 0;
-            const uint32_t oldWeight = weights_[size_t(inside)];
-            out[x] = oldWeight == 256 ? oldRow[x]
-                     : oldWeight == 0 ? newRow[x]
-                                      : mix(newRow[x], oldRow[x], oldWeight);
+            oldWeights[size_t(x)] = weights_[size_t(inside)];
         }
+        mixLine(reinterpret_cast<const QRgb*>(motionCanvas.constScanLine(y)),
+                reinterpret_cast<const QRgb*>(old_.constScanLine(y)), oldWeights.data(),
+                reinterpret_cast<QRgb*>(frame.image().scanLine(y)), width);
     }
 }
 
