@@ -129,7 +129,11 @@ struct FfmpegEncoder::Session {
         // one: the composing thread keeps the other busy. A whole run on two
         // cores (twenty photos, 3 s + 2 s, runs alternated): 1 thread 5.29 s
         // wall and 6.7 s of processor time (medians of three), 2 threads
-        // 5.33 s and 7.3 s, 3 threads 5.52 s and 7.4 s.
+        // 5.33 s and 7.3 s, 3 threads 5.52 s and 7.4 s; measured again with
+        // six alternated pairs on a noisier machine: 1 thread 6.80 s, 2
+        // threads 6.87 s (medians). FFmpeg's own tool encoding the same
+        // frames runs about 15 % faster with a second thread; why a build
+        // does not is still open.
         c.thread_count = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
         c.thread_type = FF_THREAD_SLICE;
         // Square-pixel canvases were stretched to 720 pixels: the pixels of
