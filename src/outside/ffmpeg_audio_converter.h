@@ -10,8 +10,10 @@ class Log;
 
 // The audio converter on FFmpeg: whatever FFmpeg decodes (MP3, MP2, WAV,
 // WMA, FLAC, Ogg, AAC ...), any rate and channel count, resampled to 48 kHz
-// stereo and encoded with FFmpeg's MP2 encoder. Only regular files are
-// read. Failures are logged with their reason.
+// stereo and encoded with FFmpeg's MP2 encoder; a soundtrack already in that
+// form (one this program wrote) is cut by copying its frames
+// (mp2_stream_cut.h). Only regular files are read. Failures are logged with
+// their reason.
 class FfmpegAudioConverter final : public AudioConverterLibrary {
   public:
     explicit FfmpegAudioConverter(const Log& log);
