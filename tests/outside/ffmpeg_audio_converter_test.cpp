@@ -352,8 +352,9 @@ TEST_F(AudioConverterTest, ACutOfAConvertedSoundtrackCopiesItsFramesAndGoesOnSea
     ASSERT_EQ(converter_.xToMp2(sweep, whole, cancel_), 0) << logText();
     ASSERT_EQ(converter_.xToMp2(whole, cut, cancel_, {9, 3, 500}), 0) << logText();
 
-    // Frames up to the fade's start (6.5 s) are the soundtrack's own.
-    const size_t copiedFrames = 6 * 48000 / 1152 + 500 * 48 / 1152;  // 270
+    // The whole frames before the fade (9.5 s less 3 s, in samples) are the
+    // soundtrack's own.
+    const size_t copiedFrames = (456000 - 144000) / 1152;  // 270
     const std::vector<uint8_t> wholeBytes = test::readBytes(whole);
     const std::vector<uint8_t> cutBytes = test::readBytes(cut);
     ASSERT_EQ(cutBytes.size(), size_t(456000 + 1151) / 1152 * 672);
