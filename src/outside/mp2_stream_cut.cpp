@@ -80,13 +80,13 @@ bool Mp2StreamCut::recognise(const std::filesystem::path& source, const Conversi
 
     std::vector<unsigned char> chunk(kFramesPerChunk * kMp2FrameBytes);
     frames_ = 0;
-    size_t read = 0;
-    while ((read = std::fread(chunk.data(), 1, chunk.size(), source_.get())) > 0) {
-        if (read % kMp2FrameBytes != 0) return false;  // a frame cut short: not ours
-        for (size_t at = 0; at < read; at += kMp2FrameBytes) {
+    size_t bytesRead = 0;
+    while ((bytesRead = std::fread(chunk.data(), 1, chunk.size(), source_.get())) > 0) {
+        if (bytesRead % kMp2FrameBytes != 0) return false;  // a frame cut short: not ours
+        for (size_t at = 0; at < bytesRead; at += kMp2FrameBytes) {
             if (!isSoundtrackHeader(&chunk[at])) return false;
         }
-        frames_ += int64_t(read / kMp2FrameBytes);
+        frames_ += int64_t(bytesRead / kMp2FrameBytes);
     }
     if (std::ferror(source_.get()) != 0 || frames_ == 0) return false;
 
