@@ -6,8 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
-#include <thread>
 #include <mutex>
+#include <thread>
 
 #include "base/log.h"
 #include "base/notifier.h"
@@ -78,13 +78,15 @@ class Recorder final : public BurnDisplay, public Notifier {
 class DiscWriterStationTest : public ::testing::Test {
   protected:
     // A PAL DVD folder of two one-second titles, with `extraMegabytes` of
-    // other data for a write that takes a while.
+    // other data (a sparse file: nothing is written to make it) for a
+    // write that takes a while.
     fs::path makeDvd(int extraMegabytes = 0) {
         const fs::path dvd = folder_ / "dvd";
         test::makeDvdFolder(dvd, folder_.path(), 2, 1);
-        if (extraMegabytes > 0)
-            std::ofstream(dvd / "extra.bin", std::ios::binary)
-                << std::string(size_t(extraMegabytes) << 20, '\1');
+        if (extraMegabytes > 0) {
+            std::ofstream(dvd / "extra.bin", std::ios::binary).flush();
+            fs::resize_file(dvd / "extra.bin", uintmax_t(extraMegabytes) << 20);
+        }
         return dvd;
     }
     std::unique_ptr<DiscWriterStation> station() {
@@ -139,7 +141,10 @@ TEST_F(DiscWriterStationTest, ADiscWriteWithoutAWriterIsRefusedByTheMediaCheck) 
 }
 
 TEST_F(DiscWriterStationTest, GoingAwayDuringAWriteStopsItAndLeavesNoImage) {
-    const fs::path dvd = makeDvd(64);
+    // 64 MB were written in about 70 ms, the first progress shown a sixth
+    // of the way: a loaded test machine went away only after the write had
+    // ended. A gigabyte takes seconds.
+    const fs::path dvd = makeDvd(1024);
     const fs::path image = folder_ / "disc.iso";
     auto writers = station();
     writers->write({WriteTarget::ImageFile, dvd, image, "Holiday", true});
