@@ -41,12 +41,9 @@ int Mp2Encoder::open(FILE* out, const ConversionLimit& limit, std::string* reaso
     samplesWritten_ = start.firstSample;
     samplesTaken_ = start.firstSample;
     packetsToDrop_ = start.primingFrames;
-    const int64_t limitMilliseconds =
-        int64_t(limit.maxSeconds) * 1000 + int64_t(limit.extraMilliseconds);
-    if (limitMilliseconds > 0) {
-        maxSamples_ = limitMilliseconds * kMp2Rate / 1000;
-        fadeSamples_ =
-            std::clamp<int64_t>(int64_t(limit.fadeOutSeconds) * kMp2Rate, 0, maxSamples_);
+    if (const int64_t cut = cutSamples(limit); cut > 0) {
+        maxSamples_ = cut;
+        fadeSamples_ = fadeSamples(limit);
     }
     // FFmpeg's "mp2" encoder, not "mp2fixed": both share the fixed-point
     // filter bank and differ only in quantising, and on the theme's 60 s

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,16 @@ namespace velmora {
 constexpr int kMp2Rate = 48000;
 constexpr int kMp2FrameSamples = 1152;
 constexpr int kMp2FrameBytes = 672;
+
+// Where `limit` cuts, in samples from the start (0: no cut), and how many
+// samples before the cut its fade takes.
+inline int64_t cutSamples(const ConversionLimit& limit) {
+    return (int64_t(limit.maxSeconds) * 1000 + int64_t(limit.extraMilliseconds)) * kMp2Rate / 1000;
+}
+inline int64_t fadeSamples(const ConversionLimit& limit) {
+    const int64_t cut = cutSamples(limit);
+    return cut > 0 ? std::clamp<int64_t>(int64_t(limit.fadeOutSeconds) * kMp2Rate, 0, cut) : 0;
+}
 
 // Where an encoder's output begins inside a longer stream, for encoding only
 // the end of one: `firstSample` is the stream position of the first sample

@@ -34,11 +34,6 @@ bool isSoundtrackHeader(const unsigned char* header) {
     return header[0] == 0xFF && header[1] == 0xFD && header[2] == 0xB4 && (header[3] & 0xC3) == 0;
 }
 
-// Where the limit cuts, in samples, reckoned as the encoder reckons it.
-int64_t cutSamples(const ConversionLimit& limit) {
-    return (int64_t(limit.maxSeconds) * 1000 + int64_t(limit.extraMilliseconds)) * kMp2Rate / 1000;
-}
-
 std::string systemError(const char* what) {
     return std::string(what) + " (" + std::strerror(errno) + ")";
 }
@@ -95,8 +90,7 @@ bool Mp2StreamCut::recognise(const std::filesystem::path& source, const Conversi
     cutsSource_ = cut > 0 && cut < frames_ * kMp2FrameSamples;
     copiedFrames_ = frames_;
     if (cutsSource_) {
-        const int64_t fade = std::clamp<int64_t>(int64_t(limit.fadeOutSeconds) * kMp2Rate, 0, cut);
-        copiedFrames_ = (cut - fade) / kMp2FrameSamples;
+        copiedFrames_ = (cut - fadeSamples(limit)) / kMp2FrameSamples;
         // The encoder and the decoder start this many frames before the copy
         // ends; a shorter copy is no gain.
         if (copiedFrames_ < kDecoderSettlingFrames + 1) return false;

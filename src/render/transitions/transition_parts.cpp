@@ -247,21 +247,21 @@ int FadeLayer::oldWeight(int x, int y) const {
     return weights_[size_t(std::min(inside, int(weights_.size()) - 1))];
 }
 
-void FadeLayer::compose(Canvas& frame, const QImage& motionCanvas) const {
+void FadeLayer::compose(Canvas& frame, const QImage& motionCanvas) {
     const int width = old_.width();
     const int last = int(weights_.size()) - 1;
     // The old picture's weight of each pixel of a row first, then one plain
     // mix of the row, which runs as vector code (a weight of 256 gives the
     // old pixel and 0 the new one exactly).
-    std::vector<uint32_t> oldWeights(static_cast<size_t>(width));
+    rowWeights_.resize(size_t(width));
     for (int y = 0; y < old_.height(); ++y) {
         const int* entered = &entry_[size_t(y) * size_t(width)];
         for (int x = 0; x < width; ++x) {
             const int inside = done_ >= entered[x] ? std::min(done_ - entered[x] + 1, last) : 0;
-            oldWeights[size_t(x)] = weights_[size_t(inside)];
+            rowWeights_[size_t(x)] = weights_[size_t(inside)];
         }
         mixLine(reinterpret_cast<const QRgb*>(motionCanvas.constScanLine(y)),
-                reinterpret_cast<const QRgb*>(old_.constScanLine(y)), oldWeights.data(),
+                reinterpret_cast<const QRgb*>(old_.constScanLine(y)), rowWeights_.data(),
                 reinterpret_cast<QRgb*>(frame.image().scanLine(y)), width);
     }
 }

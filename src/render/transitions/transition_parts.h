@@ -93,14 +93,15 @@ class FadeLayer {
 
     void advance(int subSteps) { done_ += subSteps; }
     // The end of a frame: the new picture with the old one over it.
-    void compose(Canvas& frame, const QImage& motionCanvas) const;
+    void compose(Canvas& frame, const QImage& motionCanvas);
     // How much of the old picture pixel (x, y) still shows: 0..256.
     int oldWeight(int x, int y) const;
 
   private:
     QImage old_;
     std::vector<int> entry_;
-    std::vector<uint16_t> weights_;  // 256 × f^m, m = 0..total sub-steps
+    std::vector<uint16_t> weights_;     // 256 × f^m, m = 0..total sub-steps
+    std::vector<uint32_t> rowWeights_;  // the old picture's, along the row composed
     int done_ = 0;
 };
 
