@@ -8,7 +8,6 @@
 #include <exception>
 #include <iostream>
 #include <set>
-#include <thread>
 
 #include "base/file_checks.h"
 #include "base/folder_lock.h"
@@ -140,8 +139,7 @@ int runBuild(Application& app) {
         const std::string& reason = job.refusalReason();
         return fail(reason.empty() ? "the project has no slideshow to build" : reason);
     }
-    while (job.making()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (!job.waitForEnd(std::chrono::milliseconds(200))) {
         if (interruptRequested()) job.requestCancel();
         display.refresh(job.remainingSeconds());
     }

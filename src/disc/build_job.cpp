@@ -134,6 +134,11 @@ int BuildJob::waitForBuild() {
     return result_;
 }
 
+bool BuildJob::waitForEnd(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(endMutex_);
+    return endChanged_.wait_for(lock, timeout, [this] { return !making_; });
+}
+
 int BuildJob::remainingSeconds() const {
     std::lock_guard lock(clockMutex_);
     return clock_.remainingSeconds(RemainingTime::Clock::now());
@@ -330,7 +335,11 @@ void BuildJob::finish(int result) {
                                 ? "End make DVD process successful and start burn to dvd"
                                 : "End make DVD process successful and no burn to dvd");
     }
-    making_ = false;
+    {
+        const std::lock_guard lock(endMutex_);
+        making_ = false;
+        endChanged_.notify_all();
+    }
     display.buildEnded();
     if (result != kDone) return;
     if (options_.burnAfter) {

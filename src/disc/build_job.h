@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -85,6 +87,11 @@ class BuildJob {
     // Waits for the build to end; its result (0 done, 2 cancelled, 1 or an
     // outside program's code when it failed).
     int waitForBuild();
+    // Waits at most `timeout` for the build to end, returning as soon as it
+    // has: true when it is no longer making. A caller that looks in on the
+    // build now and then (the command line's progress line) is woken by the
+    // end instead of sleeping past it.
+    bool waitForEnd(std::chrono::milliseconds timeout);
 
     bool making() const { return making_; }
     // The last build's result once making() is false (as waitForBuild()
@@ -111,6 +118,8 @@ class BuildJob {
     BuildOptions options_;
     Event cancelEvent_;
     std::atomic<bool> making_{false};
+    std::mutex endMutex_;  // with endChanged_: making_ turning false
+    std::condition_variable endChanged_;
     std::thread thread_;
     std::atomic<int> result_{0};
     std::string refusal_;

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -236,6 +238,24 @@ TEST_F(BuildJobTest, CancelDuringTheSecondSlideshowKeepsTheFirstsStream) {
     EXPECT_EQ(display_.mainLabels.back(), "Ready to Sate");
     EXPECT_EQ(display_.ended, 1);
     EXPECT_TRUE(services_.notifier.messages.empty());
+}
+
+// The command line looks in on a running build every 200 ms; the end of the
+// build wakes it instead of it sleeping on past the end.
+TEST_F(BuildJobTest, WaitingForTheEndReturnsWhenTheBuildEndsNotWhenTheWaitIsUp) {
+    using namespace std::chrono_literals;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    tools_.onInit = [&](const fs::path&) { released.wait(); };
+    ASSERT_TRUE(job_.startBuild({}));
+    EXPECT_FALSE(job_.waitForEnd(50ms));  // held in the first title's encoder
+
+    release.set_value();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(job_.waitForEnd(60s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_FALSE(job_.making());
+    EXPECT_EQ(job_.waitForBuild(), 0);
 }
 
 // A title's render multiplexes its soundtrack from the start and cuts it
