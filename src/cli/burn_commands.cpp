@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
-#include <thread>
 
 #include "base/path_text.h"
 #include "cli/interruption.h"
@@ -118,8 +117,7 @@ int burnFolder(Application& app, const BurnRequest& request) {
     // Interrupted before the write began: nothing is touched.
     if (interruptRequested()) return kCancelled;
     if (!engine.startBurn(folder, request.label)) return fail("the disc was not written");
-    while (engine.burning()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!engine.waitForBurnEnd(std::chrono::milliseconds(100))) {
         if (interruptRequested()) engine.abortBurn();
     }
     if (engine.waitForBurn() == kWriteSucceeded) {

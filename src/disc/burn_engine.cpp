@@ -326,6 +326,11 @@ void BurnEngine::writeFinished(int status) {
     finishedChanged_.notify_all();
 }
 
+bool BurnEngine::waitForBurnEnd(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(finishedMutex_);
+    return finishedChanged_.wait_for(lock, timeout, [this] { return !writing_; });
+}
+
 int BurnEngine::waitForBurn() {
     std::unique_lock lock(finishedMutex_);
     finishedChanged_.wait(lock, [this] { return !writing_; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -96,6 +97,9 @@ class BurnEngine {
     // Waits until the running write has finished; its completion status
     // (−1 when no write ran).
     int waitForBurn();
+    // Waits at most `timeout` for the running write to finish, returning as
+    // soon as it has: true when no write runs any more.
+    bool waitForBurnEnd(std::chrono::milliseconds timeout);
 
   private:
     void onEvent(int event, int64_t value);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "base/log.h"
 #include "interfaces/disc_writer_library.h"
 #include "interfaces/shutdown.h"
@@ -148,7 +150,9 @@ TEST_F(BurnEngineTest, AWriteTakesTheFolderHoldingVideoTsAndEndsIdle) {
 
     writer_.report(WriterEvent::Writing, 30000);
     EXPECT_EQ(display_.mainBar, 30000);
+    EXPECT_FALSE(engine_.waitForBurnEnd(std::chrono::milliseconds(10)));
     writer_.report(WriterEvent::Finished, kWriteSucceeded);
+    EXPECT_TRUE(engine_.waitForBurnEnd(std::chrono::milliseconds(0)));
     EXPECT_EQ(engine_.waitForBurn(), kWriteSucceeded);
     EXPECT_FALSE(engine_.burning());
     EXPECT_EQ(notifier_.messages, std::vector<std::string>{"Burn finished!"});
