@@ -49,6 +49,11 @@ class EncoderLibrary {
     // chapter can start exactly (a picture's first frame). Encoders that
     // cannot place groups ignore it.
     virtual void startGroupAtNextFrame() {}
+    // Before init: the share (0 to 1) of the coming encode's frames that are
+    // composed one by one; the others hand over a frame again. An encoder
+    // with threads of its own may leave the composing thread a core when it
+    // composes most frames, and take every core when it mostly waits.
+    virtual void expectComposedShare(double share) { (void)share; }
     virtual int closeEncoder() = 0;
 };
 

@@ -125,16 +125,7 @@ struct FfmpegEncoder::Session {
         // a floor alone let busy ones run 1.3 over it, which could overfill
         // a full disc. Menu stills need little and are left variable.
         if (programStream) c.rc_min_rate = c.rc_max_rate = c.bit_rate;
-        // Slice threads (the only kind this encoder has) on every core but
-        // one: the composing thread keeps the other busy. A whole run on two
-        // cores (twenty photos, 3 s + 2 s, runs alternated): 1 thread 5.29 s
-        // wall and 6.7 s of processor time (medians of three), 2 threads
-        // 5.33 s and 7.3 s, 3 threads 5.52 s and 7.4 s; measured again with
-        // six alternated pairs on a noisier machine: 1 thread 6.80 s, 2
-        // threads 6.87 s (medians). FFmpeg's own tool encoding the same
-        // frames runs about 15 % faster with a second thread; why a build
-        // does not is still open.
-        c.thread_count = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+        c.thread_count = threads;
         c.thread_type = FF_THREAD_SLICE;
         // Square-pixel canvases were stretched to 720 pixels: the pixels of
         // the DVD frame are not square.
@@ -197,10 +188,13 @@ struct FfmpegEncoder::Session {
     bool headerWritten = false;
     bool groupStartsHere = false;
     int framesInGroup = 0;  // the frames sent since the last group began
+    int threads = 1;        // the encoder's slice threads
 
-    void configure(const fs::path& target, VideoFormat formatOfVideo, bool withSound) {
+    void configure(const fs::path& target, VideoFormat formatOfVideo, bool withSound,
+                   int sliceThreads) {
         videoFormat = formatOfVideo;
         programStream = withSound;
+        threads = sliceThreads;
         outHeight = videoFormat.dvdFrameHeight();
         frameRate = videoFormat.isPal() ? AVRational{25, 1} : AVRational{30000, 1001};
         output = target;
@@ -344,11 +338,37 @@ FfmpegEncoder::~FfmpegEncoder() {
     fs::remove(partial, ignored);
 }
 
+// Slice threads (the only kind this encoder has) on every core but one
+// while the composing thread composes most frames, on every core when it
+// mostly hands a still frame over again and waits. Whole runs on two cores,
+// twenty photos without motion unless said, pairs of runs alternated,
+// wall seconds with 1 and 2 threads (medians):
+//   28 % of the frames composed (5 s + 2 s transitions)   7.2 and 6.0 (2 pairs)
+//   40 % (3 s + 2 s)                                      5.28 and 4.85 (4 pairs)
+//   67 % (1 s + 2 s)                                      3.90 and 3.91 (4 pairs)
+//   every frame (5 s + 1 s, all in motion)                7.3 and 7.6 (9 pairs)
+// With every core encoding, a composing thread that never rests takes
+// turns with the slice threads, which then wait for each other at every
+// frame; FFmpeg's own tool on the same frames, with nothing else to run,
+// is about 30 % faster with two threads than with one.
+int FfmpegEncoder::sliceThreads(double composedShare, int processors) {
+    const int cores = std::max(processors, 1);
+    return std::clamp(composedShare <= 0.5 ? cores : cores - 1, 1, 4);
+}
+
+// The threads of the encode about to start; the share told applies to it
+// alone.
+int FfmpegEncoder::takeSliceThreads() {
+    const int threads = sliceThreads(composedShare_, int(std::thread::hardware_concurrency()));
+    composedShare_ = 1.0;
+    return threads;
+}
+
 int FfmpegEncoder::initVobEncoder(const fs::path& soundtrack, const fs::path& output,
                                   VideoFormat format) {
     closeEncoder();
     session_ = std::make_unique<Session>();
-    session_->configure(output, format, true);
+    session_->configure(output, format, true, takeSliceThreads());
     if (!session_->open("dvd", soundtrack)) {
         session_->errorCode = session_->errorCode != 0 ? session_->errorCode : -1;
         return session_->errorCode;
@@ -359,7 +379,7 @@ int FfmpegEncoder::initVobEncoder(const fs::path& soundtrack, const fs::path& ou
 int FfmpegEncoder::initEncoder(const fs::path& output, VideoFormat format) {
     closeEncoder();
     session_ = std::make_unique<Session>();
-    session_->configure(output, format, false);
+    session_->configure(output, format, false, takeSliceThreads());
     if (!session_->open("mpeg2video", {})) {
         session_->errorCode = session_->errorCode != 0 ? session_->errorCode : -1;
         return session_->errorCode;

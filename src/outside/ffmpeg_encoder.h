@@ -32,7 +32,12 @@ class FfmpegEncoder final : public EncoderLibrary {
     int encodeStillFrames(const SharedVideoFrame& frame, int frameCount,
                           const std::function<bool(int framesDone)>& carryOn) override;
     void startGroupAtNextFrame() override;
+    void expectComposedShare(double share) override { composedShare_ = share; }
     int closeEncoder() override;
+
+    // The slice threads for an encode whose composing thread composes
+    // `composedShare` of the frames, on `processors` cores.
+    static int sliceThreads(double composedShare, int processors);
 
     // The average video bit rate: what the disc estimate allows per frame
     // (0.0208 MB PAL, 0.024 MB NTSC) less the sound of a program stream.
@@ -40,8 +45,10 @@ class FfmpegEncoder final : public EncoderLibrary {
 
   private:
     struct Session;
+    int takeSliceThreads();
     const Log& log_;
     std::unique_ptr<Session> session_;
+    double composedShare_ = 1.0;  // until told: a core for the composing thread
 };
 
 }  // namespace velmora

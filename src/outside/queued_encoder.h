@@ -36,6 +36,7 @@ class QueuedEncoder final : public EncoderLibrary {
     int encodeStillFrames(const SharedVideoFrame& frame, int frameCount,
                           const std::function<bool(int framesDone)>& carryOn) override;
     void startGroupAtNextFrame() override;
+    void expectComposedShare(double share) override { encoder_->expectComposedShare(share); }
     int closeEncoder() override;
 
   private:

@@ -1,5 +1,6 @@
 #include "render/timeline.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/event.h"
@@ -193,6 +194,23 @@ int renderFirstPicture(RenderContext& context) {
     return context.renderMotionFrames(context.T);
 }
 
+double composedFrameShare(const Slideshow& slideshow, int framesPerSecond) {
+    long composed = 0, total = 0;
+    for (size_t i = 0; i < slideshow.pictures.size(); ++i) {
+        const EffectSetting& effect = slideshow.pictures[i].settings.effect;
+        // Segment 0 is a one-second fade in; the others open with their
+        // transition.
+        const int seconds = i == 0 ? 1 : effect.transitionTime;
+        const int frames = (effect.displayTime + seconds) * framesPerSecond;
+        const int entering = std::min(seconds * framesPerSecond, frames);
+        const int rest = frames - entering;
+        const bool moves = effect.motionEffect != MotionEffectKind::None;
+        composed += entering + (moves ? rest : std::min(rest, 1));
+        total += frames;
+    }
+    return total > 0 ? double(composed) / double(total) : 0.0;
+}
+
 namespace {
 
 int renderSlideshow(const RenderJob& job, EncoderLibrary& encoder, const Log& log) {
@@ -202,6 +220,7 @@ int renderSlideshow(const RenderJob& job, EncoderLibrary& encoder, const Log& lo
         return kFailed;
     }
     const int fps = job.format.framesPerSecond();
+    encoder.expectComposedShare(composedFrameShare(slideshow, fps));
     encoder.initVobEncoder(slideshow.soundtrackPath, slideshow.programStreamPath, job.format);
     RenderContext context(job, encoder, canvasSize(job.format), slideshow.totalFrames);
 

@@ -105,6 +105,12 @@ int renderTransitionSegment(RenderContext& context, const TransitionSetting& tra
 // Segment 0: a one-second fade from white into the first picture.
 int renderFirstPicture(RenderContext& context);
 
+// The share of a slideshow's frames that are composed one by one: the
+// first picture's fade-in, every transition, every frame of a picture that
+// moves, and the first frame of each still stretch (which is then handed
+// over again for the rest of it).
+double composedFrameShare(const Slideshow& slideshow, int framesPerSecond);
+
 // Renders and encodes one slideshow: 0 when every frame was encoded, 2 when
 // cancelled, the encoder's error otherwise (also when closing fails).
 int encodeSlideshow(const RenderJob& job, EncoderLibrary& encoder, const Log& log);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/event.h"
@@ -132,6 +133,7 @@ class SharingEncoder final : public EncoderLibrary {
         return 0;
     }
     int closeEncoder() override { return 0; }
+    void expectComposedShare(double share) override { announcedShare = share; }
 
     static uint64_t checksum(const VideoFrame& frame) {
         uint64_t sum = 14695981039346656037u;
@@ -141,6 +143,7 @@ class SharingEncoder final : public EncoderLibrary {
     }
     std::vector<uint64_t> sums;
     std::vector<bool> repeated;
+    double announcedShare = -1;
 
   private:
     SharedVideoFrame previous_;
@@ -170,6 +173,11 @@ TEST_F(TimelineTest, StillStretchesHandOverOneFrameAndEveryFrameIsItsCanvas) {
         const bool stillStretch = (i > 25 && i < 50) || i > 125;
         EXPECT_EQ(encoder.repeated[size_t(i)], stillStretch) << "frame " << i;
     }
+    // The encoder was told beforehand what share of the frames would be new
+    // (it chooses its threads by it): 102 of 150.
+    const auto newFrames = std::count(encoder.repeated.begin(), encoder.repeated.end(), false);
+    EXPECT_EQ(newFrames, 102);
+    EXPECT_DOUBLE_EQ(encoder.announcedShare, double(newFrames) / 150.0);
 }
 
 TEST(PictureGroups, ASegmentSplitsIntoEqualGroupsNoLongerThanAllowed) {
