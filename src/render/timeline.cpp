@@ -117,6 +117,20 @@ int RenderContext::renderMotionFrames(int firstFrame) {
 
 namespace {
 
+// A picture's segment: all its frames, and the first of them that bring it
+// in (the first picture fades in from white for a second, the others come
+// with their transition).
+struct SegmentFrames {
+    int all = 0;
+    int entering = 0;
+};
+
+SegmentFrames segmentFrames(const EffectSetting& effect, bool firstPicture, int framesPerSecond) {
+    const int enteringSeconds = firstPicture ? 1 : effect.transitionTime;
+    return {(effect.displayTime + enteringSeconds) * framesPerSecond,
+            enteringSeconds * framesPerSecond};
+}
+
 // Runs a kind's renderer with the setting as that kind's class, which
 // makeTransition gives every kind; a renderer called for another kind's
 // setting throws instead of reading the other kind's numbers.
@@ -178,8 +192,9 @@ int renderTransitionSegment(RenderContext& context, const TransitionSetting& tra
 int renderFirstPicture(RenderContext& context) {
     const int fps = context.job.format.framesPerSecond();
     context.index = 0;
-    context.T = fps;
-    context.N = (context.picture().settings.effect.displayTime + 1) * fps;
+    const SegmentFrames segment = segmentFrames(context.picture().settings.effect, true, fps);
+    context.N = segment.all;
+    context.T = segment.entering;
     context.startSegment();
     context.preparePicture();
     const MotionEffectKind effect = context.picture().settings.effect.motionEffect;
@@ -198,15 +213,11 @@ double composedFrameShare(const Slideshow& slideshow, int framesPerSecond) {
     long composed = 0, total = 0;
     for (size_t i = 0; i < slideshow.pictures.size(); ++i) {
         const EffectSetting& effect = slideshow.pictures[i].settings.effect;
-        // Segment 0 is a one-second fade in; the others open with their
-        // transition.
-        const int seconds = i == 0 ? 1 : effect.transitionTime;
-        const int frames = (effect.displayTime + seconds) * framesPerSecond;
-        const int entering = std::min(seconds * framesPerSecond, frames);
-        const int rest = frames - entering;
+        const SegmentFrames segment = segmentFrames(effect, i == 0, framesPerSecond);
+        const int rest = std::max(segment.all - segment.entering, 0);
         const bool moves = effect.motionEffect != MotionEffectKind::None;
-        composed += entering + (moves ? rest : std::min(rest, 1));
-        total += frames;
+        composed += segment.all - rest + (moves ? rest : std::min(rest, 1));
+        total += segment.all;
     }
     return total > 0 ? double(composed) / double(total) : 0.0;
 }
@@ -234,8 +245,9 @@ int renderSlideshow(const RenderJob& job, EncoderLibrary& encoder, const Log& lo
                       int(effect.motionEffect), effect.transition->id());
         log.writeLog(line);
         context.index = int(i);
-        context.N = (effect.displayTime + effect.transitionTime) * fps;
-        context.T = effect.transitionTime * fps;
+        const SegmentFrames segment = segmentFrames(effect, false, fps);
+        context.N = segment.all;
+        context.T = segment.entering;
         context.motionFrame = 0;
         context.startSegment();  // the picture's chapter starts on its first frame
         result = renderTransitionSegment(context, *effect.transition);
