@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/instance_channel.h"
+#include "app/termination_signals.h"
 #include "base/app_folders.h"
 #include "gui/desktop_settings.h"
 #include "gui/file_dialogs.h"
@@ -106,6 +107,15 @@ int runWindow(const velmora::AppFolders& folders, const Options& options,
     }
     QObject::connect(&channel, &InstanceChannel::pathsReceived, &window,
                      [&window](const QStringList& paths) { window.openPaths(pathsOf(paths)); });
+    // A logout or `kill` ends the window as Exit does, the unsaved work kept
+    // for the next start; the lock and the socket go as the channel does.
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::received, &window,
+                     [&window](int signalNumber) {
+                         window.endOnSignal(signalNumber);
+                         // Dialogs open at the time end with their event loops.
+                         QApplication::exit(128 + signalNumber);
+                     });
     QTimer::singleShot(0, &window, [&window, &options] {
         window.greetUser();
         if (!options.paths.isEmpty()) window.openPaths(pathsOf(options.paths));

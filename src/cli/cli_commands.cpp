@@ -264,10 +264,8 @@ int buildProject(const CliArguments& arguments, Application& app) {
     std::string reason;
     if (!isRegularFile(file, &reason))
         return fail("the project " + quotedPath(file) + " " + reason);
-    if (!app.session.openProject(file)) {
-        std::cerr << "velmora-cli: " << quotedPath(file) << " was read only in part; the log "
-                  << quotedPath(app.log.file()) << " says why\n";
-    }
+    if (std::string problem; !app.session.openProject(file, &problem))
+        std::cerr << "velmora-cli: the project was read only in part: " << problem << '\n';
     if (app.project.slideshows.empty())
         return fail("the project " + quotedPath(file) + " holds no slideshow Velmora can build");
     applyFormatOverride(arguments, app.project);

@@ -88,6 +88,10 @@ bool BuildJob::startBuild(const BuildOptions& options) {
     Project& project = parts_.project;
     refusal_.clear();
     if (project.slideshows.empty() || making_) return false;
+    // An edited copy lost since it was made (deleted, emptied, damaged) is
+    // named, and its picture shown as it is rather than as a black slide.
+    for (const std::string& notice : project.useOriginalsForBrokenEditedCopies())
+        parts_.log.writeLog(notice);
     refusal_ = buildProblem();
     if (!refusal_.empty()) {
         parts_.log.writeLog("The DVD is not made: " + refusal_);

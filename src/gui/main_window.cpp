@@ -49,8 +49,6 @@ constexpr QSize kOpeningSize(852, 582);
 constexpr int kTitleCheckMilliseconds = 500;
 // How often paths handed over during a dialog look for it to be closed.
 constexpr int kWaitingPathsCheckMilliseconds = 300;
-// How much work a crash may cost at most.
-constexpr int kRecoveryCopyMilliseconds = 2 * 60 * 1000;
 
 // A wait cursor for as long as a command runs.
 class WaitCursor {
@@ -67,7 +65,8 @@ MainWindow::MainWindow(const MainWindowParts& parts, QWidget* parent)
     : QMainWindow(parent),
       parts_(parts),
       commands_(parts.app, parts.notifier, *this),
-      audioPreview_(parts.audioPlayer, audioTimer_, parts.app.log, parts.app.preferences) {
+      audioPreview_(parts.audioPlayer, audioTimer_, parts.app.log, parts.app.preferences),
+      recoverySchedule_(parts.app.project.flags().modified.changes()) {
     setWindowIcon(themeIcon(QStringLiteral("velmora"), parts_.app.folders.resourceFolder));
     buildMenus();
     buildPages();
@@ -85,9 +84,10 @@ MainWindow::MainWindow(const MainWindowParts& parts, QWidget* parent)
     auto* titleCheck = new QTimer(this);
     connect(titleCheck, &QTimer::timeout, this, &MainWindow::updateTitle);
     titleCheck->start(kTitleCheckMilliseconds);
+    // A crash loses at most the last seconds: the copy follows every change.
     auto* recoveryCopy = new QTimer(this);
     connect(recoveryCopy, &QTimer::timeout, this, &MainWindow::saveRecoveryCopy);
-    recoveryCopy->start(kRecoveryCopyMilliseconds);
+    recoveryCopy->start(RecoveryCopySchedule::kLookEvery);
     updateDiscUsage();
     updateTitle();
     waitingPathsCheck_ = new QTimer(this);
@@ -358,7 +358,22 @@ void MainWindow::offerRecovery() {
 }
 
 void MainWindow::saveRecoveryCopy() {
+    const std::uint64_t changes = parts_.app.project.flags().modified.changes();
+    if (recoverySchedule_.due(changes, RecoveryCopySchedule::Clock::now()))
+        parts_.recovery.saveIfModified();
+}
+
+void MainWindow::endOnSignal(int signalNumber) {
+    parts_.app.log.writeLog("Ending on signal " + std::to_string(signalNumber) +
+                            "; unsaved changes stay in the recovery copy");
+    if (isBuilding()) stopBuild();
+    stopPreviews();
     parts_.recovery.saveIfModified();
+    parts_.app.preferencesFile.savePreferences(parts_.app.preferences, parts_.app.random);
+    parts_.app.log.writeLog("Quit software!\n");
+    keepRecoveryCopy_ = true;
+    leaving_ = true;
+    close();
 }
 
 void MainWindow::enableProjectCommands(bool enabled) {
@@ -447,7 +462,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (leaving_ || commands_.closeRequested()) {
         leaving_ = true;
         // A normal end: the work is saved or the user chose to drop it.
-        parts_.recovery.remove();
+        if (!keepRecoveryCopy_) parts_.recovery.remove();
         event->accept();
         return;
     }

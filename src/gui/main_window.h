@@ -10,6 +10,7 @@
 #include "workspace/audio_preview.h"
 #include "workspace/preview_timer.h"
 #include "workspace/project_commands.h"
+#include "workspace/recovery_copy_schedule.h"
 
 class QAction;
 class QLabel;
@@ -71,6 +72,12 @@ class MainWindow final : public QMainWindow, private ProjectCommandHost {
     // Offers the safety copy a crashed or killed run left: "Restore" opens
     // it as a modified project, "Discard" removes it.
     void offerRecovery();
+    // The end a termination signal (SIGTERM, SIGHUP) asks for, as an Exit
+    // whose user chose not to save: the build and the previews stop, the
+    // recovery copy is brought up to date and kept for the next start to
+    // offer, the preferences are written and the window closes without a
+    // question.
+    void endOnSignal(int signalNumber);
 
     QTabWidget* pages() const { return tabs_; }
     PhotosTab* photosTab() const;
@@ -146,6 +153,8 @@ class MainWindow final : public QMainWindow, private ProjectCommandHost {
     QToolButton* saveButton_ = nullptr;
     int currentPage_ = kPhotosTab;
     bool leaving_ = false;  // Exit said yes: the close that follows asks nothing
+    bool keepRecoveryCopy_ = false;  // ended by a signal: the copy stays for the next start
+    RecoveryCopySchedule recoverySchedule_;
     // Paths handed over while a dialog was open, and the check for its end.
     std::vector<std::filesystem::path> waitingPaths_;
     QTimer* waitingPathsCheck_ = nullptr;

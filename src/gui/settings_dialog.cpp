@@ -170,7 +170,7 @@ QWidget* SettingsDialog::buildOptionPage() {
 
 void SettingsDialog::showPreferences() {
     const Preferences& preferences = parts_.app.preferences;
-    folder_->setText(QString::fromStdString(parts_.app.project.folders().working.string()));
+    folder_->setText(QString::fromStdString(parts_.app.session.chosenFolder().string()));
     countries_->setCurrentIndex(countryRow(preferences.nationName));
     (preferences.useNation ? byCountry_ : specificSystem_)->setChecked(true);
     useCountry(preferences.useNation);
@@ -216,11 +216,15 @@ void SettingsDialog::save() {
     choice.displayTime = photoDuration_->currentData().toInt();
     choice.transitionTime = transitionDuration_->currentData().toInt();
     Application& app = parts_.app;
-    const SettingsSaveResult result =
-        saveSettings(choice, app.project, app.preferences, app.preferencesFile, app.random);
+    const SettingsSaveResult result = saveSettings(
+        choice, app.project, app.preferences, app.preferencesFile, app.random,
+        [&app](const std::filesystem::path& chosen, std::string* reason) {
+            return app.session.changeWorkingFolder(chosen, reason);
+        });
     if (!result.folderMoved)
         parts_.notifier.show("The folder " + quotedPath(choice.workingFolder) +
-                                 " cannot be used for Velmora's working files; they stay in " +
+                                 " cannot be used for Velmora's working files (" +
+                                 result.folderProblem + "); they stay in " +
                                  quotedPath(app.project.folders().working) + ".",
                              "Settings", NotifierIcon::Warning);
     if (result.displayTimeRolledBack)

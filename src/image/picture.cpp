@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <algorithm>
 
+#include "base/partial_file.h"
 #include "base/path_text.h"
 
 namespace velmora {
@@ -154,22 +155,27 @@ bool Picture::save(const std::filesystem::path& file, const char* format, int qu
         *reason = "Cannot write " + quotedPath(file) + ": the picture is empty";
         return false;
     }
-    QFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written in full under a new name, then renamed over the file: a save
+    // that fails or is killed half way leaves the previous picture whole,
+    // and a file linked to the previous one elsewhere keeps it.
+    PartialFile partial;
+    if (!partial.create(file, reason)) return false;
+    QFile out;
+    if (!out.open(partial.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         *reason = "Cannot write " + quotedPath(file) + ": " + out.errorString().toStdString();
         return false;
     }
     QImageWriter writer(&out, format);
     writer.setQuality(quality);
     const bool written = writer.write(image);
-    out.close();
-    if (!written || out.error() != QFileDevice::NoError) {
+    const bool flushed = written && out.flush();
+    if (!flushed || out.error() != QFileDevice::NoError) {
         const QString why = written ? out.errorString() : writer.errorString();
         *reason = "Cannot write " + quotedPath(file) + ": " + why.toStdString();
-        out.remove();
         return false;
     }
-    return true;
+    out.close();
+    return partial.commit(reason);
 }
 
 }  // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QSize>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -36,9 +38,33 @@ class ProjectEvents {
     virtual void thumbnailsChanged(int slideshowIndex) = 0;
 };
 
+// Whether the project holds changes no save has written, and how often it
+// has been set or cleared: the recovery copy is written again shortly after
+// every change, which the count shows even while the flag stays set. Either
+// may be read on one thread while another sets it (a save before a power-off
+// runs on the build's thread).
+class ModifiedFlag {
+  public:
+    ModifiedFlag() = default;
+    ModifiedFlag(const ModifiedFlag& other) : value_(bool(other)), changes_(other.changes()) {}
+    // Taking another flag's value is a change too, so the count never goes back.
+    ModifiedFlag& operator=(const ModifiedFlag& other) { return *this = bool(other); }
+    ModifiedFlag& operator=(bool value) {
+        const bool was = value_.exchange(value, std::memory_order_relaxed);
+        if (value || was) changes_.fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    operator bool() const { return value_.load(std::memory_order_relaxed); }
+    std::uint64_t changes() const { return changes_.load(std::memory_order_relaxed); }
+
+  private:
+    std::atomic<bool> value_{false};
+    std::atomic<std::uint64_t> changes_{0};
+};
+
 // The two flags every change of the model sets.
 struct ModelFlags {
-    bool modified = false;   // cleared by a successful save
+    ModifiedFlag modified;   // cleared by a successful save
     bool menuStale = false;  // cleared when the menu is rebuilt
 };
 

@@ -1,9 +1,16 @@
 #include "model/project.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
+#include <vector>
 
 #include "base/notifier.h"
+#include "base/path_text.h"
 #include "base/text_encoding.h"
 #include "base/working_folder_claim.h"
 #include "interfaces/video_format.h"
@@ -202,62 +209,105 @@ void Project::numberSlideshowOutputs() {
     context_.flags.modified = true;
 }
 
+std::vector<std::string> Project::useOriginalsForBrokenEditedCopies() {
+    std::vector<std::string> notices;
+    for (auto& slideshow : slideshows) {
+        bool coverChanged = false;
+        for (size_t i = 0; i < slideshow->pictures.size(); ++i) {
+            SlideImage& picture = slideshow->pictures[i];
+            if (picture.workingPath == picture.sourcePath) continue;
+            std::string reason;
+            if (context_.pictures.canLoad(picture.workingPath, &reason)) continue;
+            notices.push_back("The edited copy " + quotedPath(picture.workingPath) + " of " +
+                              quotedPath(picture.sourcePath) + " " + reason +
+                              "; the picture itself is used.");
+            picture.workingPath = picture.sourcePath;
+            coverChanged = coverChanged || int(i) == slideshow->coverIndex;
+            context_.flags.modified = true;
+        }
+        if (coverChanged) slideshow->setCover(slideshow->coverIndex);
+    }
+    if (!notices.empty()) {
+        constexpr size_t kNamedInMessage = 8;
+        std::string text = std::to_string(notices.size()) +
+                           (notices.size() == 1 ? " picture is" : " pictures are") +
+                           " shown without their edits: the edited copies cannot be used.";
+        for (size_t i = 0; i < notices.size() && i < kNamedInMessage; ++i)
+            text += "\n" + notices[i];
+        if (notices.size() > kNamedInMessage)
+            text += "\n... and " + std::to_string(notices.size() - kNamedInMessage) + " more.";
+        context_.notifier.show(text, "Velmora", NotifierIcon::Warning);
+    }
+    return notices;
+}
+
 namespace {
 
-// Moves every file (not folder) of `from` into `to`. On any failure the
-// files already moved go back and the result is false: nothing is lost.
-bool moveFiles(const fs::path& from, const fs::path& to) {
-    struct Moved {
+// Gives `target` what `source` holds without ever replacing a file that is
+// already there: a hard link (nothing copied), else an exclusive copy.
+bool linkOrCopy(const fs::path& source, const fs::path& target) {
+    if (::link(source.c_str(), target.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    std::error_code error;
+    fs::copy_file(source, target, fs::copy_options::none, error);
+    return !error;
+}
+
+// Hands every file (not folder) of `from` to `to`, moved or, with
+// `keepOriginals`, linked or copied. A file of the same name in `to` is
+// never replaced. On any failure what was already handed over goes back
+// and the result is false: nothing is lost.
+bool handOverFiles(const fs::path& from, const fs::path& to, bool keepOriginals) {
+    struct HandedOver {
         fs::path source;
         fs::path target;
-        bool copied;  // across filesystems: copied, the source still there
+        bool sourceStays;
     };
-    std::vector<Moved> moved;
-    std::error_code error;
+    std::vector<HandedOver> done;
     auto undo = [&] {
         std::error_code ignored;
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            if (it->copied) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            if (it->sourceStays) {
                 fs::remove(it->target, ignored);
             } else {
-                fs::rename(it->target, it->source, ignored);
+                ::renameat2(AT_FDCWD, it->target.c_str(), AT_FDCWD, it->source.c_str(),
+                            RENAME_NOREPLACE);
             }
         }
         return false;
     };
     // The list first: the folder is not read while files leave it.
     std::vector<fs::path> files;
+    std::error_code error;
     for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_regular_file()) files.push_back(it->path());
+        if (it->is_regular_file(error) && !it->is_symlink(error)) files.push_back(it->path());
     }
     if (error) return false;
     for (const fs::path& file : files) {
         const fs::path target = to / file.filename();
-        fs::rename(file, target, error);
-        if (!error) {
-            moved.push_back({file, target, false});
-            continue;
+        if (!keepOriginals) {
+            if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(),
+                            RENAME_NOREPLACE) == 0) {
+                done.push_back({file, target, false});
+                continue;
+            }
+            if (errno != EXDEV) return undo();
         }
-        error.clear();
-        fs::copy_file(file, target, fs::copy_options::overwrite_existing, error);
-        if (error) return undo();
-        moved.push_back({file, target, true});
+        if (!linkOrCopy(file, target)) return undo();
+        done.push_back({file, target, true});
+        // Moved across filesystems: the original goes once the copy is whole.
+        if (!keepOriginals) fs::remove(file, error);
     }
     return true;
 }
 
 }  // namespace
 
-bool Project::changeWorkingFolder(const fs::path& workingFolder) {
-    const WorkingFolders next = WorkingFolders::inside(workingFolder);
+bool Project::changeWorkingFolder(const WorkingFolders& next, bool keepOriginals) {
     if (next.temporary == folders_.temporary) return true;
-    if (!next.create() || !moveFiles(folders_.temporary, next.temporary)) return false;
-    // The old temp folder goes only when it is a working folder's of ours.
-    if (isMarkedWorkingFolder(folders_.working) &&
-        folders_.temporary.lexically_normal() == (folders_.working / "temp").lexically_normal())
-        deleteFolderTree(folders_.temporary);
+    if (!handOverFiles(folders_.temporary, next.temporary, keepOriginals)) return false;
     folders_ = next;
-    preferences_.defaults.setFolders(workingFolder);
+    preferences_.defaults.setFolders(next.working);
     for (auto& slideshow : slideshows)
         slideshow->repointTempFiles(next.temporary);
     authorScriptPath = next.temporary / "author.xml";

@@ -68,10 +68,19 @@ class Project {
     int pictureCount() const;
     std::filesystem::path firstSoundtrack() const;
     void numberSlideshowOutputs();
-    // Moves the temporary files into W'/temp. Only after every file has
-    // moved is the old temporary folder deleted; false (with nothing lost and
-    // the project still on the old folder) when a file cannot be moved.
-    bool changeWorkingFolder(const std::filesystem::path& workingFolder);
+    // Pictures whose edited copy is missing, empty or does not decode are
+    // rendered from their own file again (a slide is never left black for
+    // want of its copy). One line per such picture, naming both files, is
+    // returned; with any, the user is shown them too.
+    std::vector<std::string> useOriginalsForBrokenEditedCopies();
+
+    // Works from now on in `next` (folders already made, and empty): the
+    // temporary files are moved there, or with `keepOriginals` linked or
+    // copied (a saved project's folder keeps what its file names). No file
+    // there is ever replaced. False, with nothing lost and the project still
+    // on the old folders, when a file cannot be handed over. Nothing is
+    // deleted: the old folders are the caller's to retire.
+    bool changeWorkingFolder(const WorkingFolders& next, bool keepOriginals);
 
   private:
     Slideshow* findSlideshow(const std::string& name);

@@ -1,8 +1,11 @@
 #include "model/project_file.h"
 
-#include <fstream>
+#include <unistd.h>
+
 #include <string_view>
 
+#include "base/file_checks.h"
+#include "base/file_descriptor.h"
 #include "base/log.h"
 #include "base/markup_document.h"
 #include "base/markup_file.h"
@@ -154,10 +157,12 @@ bool ProjectFile::saveProject(bool showMessage) {
 }
 
 bool looksLikeProjectFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::string reason;
+    FileDescriptor in(openRegularFile(file, &reason));
+    if (!in.isOpen()) return false;
     std::string start(64, '\0');
-    in.read(start.data(), std::streamsize(start.size()));
-    start.resize(size_t(in.gcount()));
+    const ssize_t got = ::read(in.get(), start.data(), start.size());
+    start.resize(got > 0 ? size_t(got) : 0);
     const size_t first = start.find_first_not_of(" \t\r\n");
     return first != std::string::npos && start.compare(first, 9, "<rorevav>") == 0;
 }
@@ -183,9 +188,11 @@ bool ProjectFile::writeCopy(const fs::path& file, std::string* error) const {
     return writeMarkupFile(file, doc.doc(), error);
 }
 
-bool ProjectFile::loadProject() {
+bool ProjectFile::loadProject(std::string* problem) {
     ProjectReader reader(project_, preferences_, preferencesFile_, menu_, log_);
-    return reader.read(project_.projectFilePath);
+    const bool read = reader.read(project_.projectFilePath);
+    if (!read && problem) *problem = reader.problem();
+    return read;
 }
 
 }  // namespace velmora

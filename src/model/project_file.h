@@ -56,7 +56,8 @@ class ProjectFile {
     // Reads projectFilePath into the (emptied) project. Pictures and music
     // that are gone are dropped one by one; a required element that is
     // missing stops the reading with false and keeps what was read before.
-    bool loadProject();
+    // *problem says why a file was not read whole.
+    bool loadProject(std::string* problem = nullptr);
 
   private:
     Project& project_;

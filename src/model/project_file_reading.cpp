@@ -41,27 +41,38 @@ ProjectReader::ProjectReader(Project& project, Preferences& preferences,
 bool ProjectReader::read(const fs::path& file) {
     std::string error;
     const std::optional<MarkupFileText> text = readMarkupFile(file, &error);
-    if (!text) {
-        log_.writeLog("Project not opened: " + error);
-        return false;
-    }
+    if (!text) return fail(error);
     if (!doc_.parseText(text->text)) {
         log_.writeLog("Project " + file.string() + " is not readable markup: " + doc_.error());
         project_.context().notifier.show("can not set Doc!", "Velmora", NotifierIcon::Warning);
     }
-    if (!doc_.findNext("rorevav") || !doc_.enter()) return false;
-    if (!readFolders()) return false;
+    if (!doc_.findNext("rorevav") || !doc_.enter())
+        return fail(quotedPath(file) + " is not a Velmora project.");
+    if (!readFolders())
+        return fail(quotedPath(file) + " lacks the folders a Velmora project names.");
     while (doc_.findNext("cuteslideshows")) {
         const int listIndex = doc_.currentIndex();
         doc_.enter();
         const Step step = readSlideshows();
         returnTo(listIndex);
-        if (step == Step::Stop) return false;
+        if (step == Step::Stop) {
+            const std::string where = slideshowName_.empty()
+                                          ? std::string("a slideshow has no name")
+                                          : "an element of the slideshow \"" + slideshowName_ +
+                                                "\" is missing";
+            return fail(quotedPath(file) + " is incomplete: " + where + ".");
+        }
     }
     while (doc_.findNext(ProjectFile::kMenuElement))
         readMenu();
     adoptVideoFormat();
     return true;
+}
+
+bool ProjectReader::fail(std::string problem) {
+    log_.writeLog("Project not read whole: " + problem);
+    problem_ = std::move(problem);
+    return false;
 }
 
 // A project is built in the format it was made in, whatever this
@@ -178,7 +189,9 @@ ProjectReader::Step ProjectReader::readSlideshows() {
 
 ProjectReader::Step ProjectReader::readSlideshow() {
     std::string name;
+    slideshowName_.clear();
     if (!findText("name", &name)) return Step::Stop;
+    slideshowName_ = name;
     // A repeated name (or a list already full) is refused: the slideshow is
     // passed over with everything in it.
     if (project_.addSlideshow(name) != 0) return Step::GoOn;

@@ -39,7 +39,10 @@ class ProjectReader {
     ProjectReader(Project& project, Preferences& preferences,
                   const PreferencesFile& preferencesFile, ProjectFileSection& menu, const Log& log);
 
+    // False when the file was not read whole; problem() then says why in a
+    // sentence naming the file.
     bool read(const std::filesystem::path& file);
+    const std::string& problem() const { return problem_; }
 
   private:
     enum class Step { GoOn, Stop };
@@ -64,7 +67,11 @@ class ProjectReader {
     bool findNumber(std::string_view name, int* value);
     void returnTo(int elementIndex);
 
+    bool fail(std::string problem);
+
     MarkupDocument doc_;
+    std::string problem_;
+    std::string slideshowName_;  // the slideshow being read, for the problem
     std::filesystem::path storedTemporary_;  // the temp folder the project names
     std::optional<AspectRatio> storedAspect_;
     Project& project_;

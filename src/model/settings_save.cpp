@@ -7,13 +7,13 @@ namespace velmora {
 
 SettingsSaveResult saveSettings(const SettingsChoice& choice, Project& project,
                                 Preferences& preferences, const PreferencesFile& file,
-                                RandomSource& random) {
+                                RandomSource& random, const WorkingFolderChange& changeFolder) {
     SettingsSaveResult result;
     // A folder that cannot be used leaves everything where it is.
-    result.folderMoved = project.changeWorkingFolder(choice.workingFolder);
+    result.folderMoved = changeFolder(choice.workingFolder, &result.folderProblem);
     if (result.folderMoved) {
-        preferences.workingFolder = choice.workingFolder;
-        preferences.outputFolder = choice.workingFolder / "dvd";
+        preferences.workingFolder = project.folders().working;
+        preferences.outputFolder = project.folders().output;
     }
 
     preferences.useNation = choice.useNation;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,12 +31,19 @@ struct SettingsChoice {
 };
 
 struct SettingsSaveResult {
-    bool folderMoved = true;         // false: the folder could not be used, files stay put
+    bool folderMoved = true;  // false: the folder could not be used, files stay put
+    std::string folderProblem;  // why, when it could not
     bool menuMustBeRebuilt = false;  // the TV standard or the aspect ratio changed
     // The new photo (and transition) duration would overfill the disc.
     bool displayTimeRolledBack = false;
     int preferencesWritten = 0;  // savePreferences' result
 };
+
+// Moves the run's working files into the folder the user chose (the run
+// then works in a fresh folder of its own inside it); false with *reason
+// when it cannot, everything staying where it was.
+using WorkingFolderChange =
+    std::function<bool(const std::filesystem::path& chosen, std::string* reason)>;
 
 // The "Save" of the settings dialog: moves the temporary files to the chosen
 // folder, takes the TV standard, country, aspect ratio, flags and photo
@@ -43,6 +51,6 @@ struct SettingsSaveResult {
 // back when the disc would be over its limit) and writes the preferences.
 SettingsSaveResult saveSettings(const SettingsChoice& choice, Project& project,
                                 Preferences& preferences, const PreferencesFile& file,
-                                RandomSource& random);
+                                RandomSource& random, const WorkingFolderChange& changeFolder);
 
 }  // namespace velmora

@@ -15,7 +15,7 @@
 #include "base/log.h"
 #include "base/path_text.h"
 #include "outside/child_process.h"
-#include "outside/partial_file.h"
+#include "base/partial_file.h"
 
 namespace velmora {
 

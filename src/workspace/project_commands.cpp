@@ -19,7 +19,7 @@ bool ProjectCommands::offerToSaveBeforeReplacing() {
     switch (notifier_.ask("Do you want save this project?", kQuery, NotifierButtons::YesNoCancel)) {
         case NotifierAnswer::Yes:
             host_.refreshMenu();
-            return app_.session.saveProject(true);
+            return saveWhereAllowed();
         case NotifierAnswer::No:
             return true;
         case NotifierAnswer::Cancel:
@@ -46,8 +46,15 @@ bool ProjectCommands::openProject() {
 bool ProjectCommands::openProjectFile(const std::filesystem::path& file) {
     if (!offerToSaveBeforeReplacing()) return false;
     host_.stopPreviews();
-    // A file that cannot be read leaves an empty project; the reading logs why.
-    app_.session.openProject(file);
+    std::string problem;
+    if (!app_.session.openProject(file, &problem)) {
+        const std::string instead = app_.project.slideshows.empty()
+                                        ? "A new project is open instead."
+                                        : "What could be read is open as a new project.";
+        notifier_.show("The project was not read whole. " + problem +
+                           " The file is left as it is. " + instead,
+                       "Velmora", NotifierIcon::Warning);
+    }
     app_.project.estimateDiscSize();
     host_.refreshCurrentPage();
     return true;
@@ -55,7 +62,17 @@ bool ProjectCommands::openProjectFile(const std::filesystem::path& file) {
 
 void ProjectCommands::saveProject() {
     host_.refreshMenu();
-    app_.session.saveProject(true);
+    saveWhereAllowed();
+}
+
+// A file that holds no project of ours is never replaced without the user
+// naming it: Save asks for a name then.
+bool ProjectCommands::saveWhereAllowed() {
+    if (app_.session.maySaveInPlace()) return app_.session.saveProject(true);
+    if (!app_.project.flags().modified) return false;
+    const std::optional<std::filesystem::path> file =
+        host_.chooseProjectToSave(app_.folders.userFolder);
+    return file && app_.session.saveProjectAs(*file, true);
 }
 
 void ProjectCommands::saveProjectAs() {
@@ -81,7 +98,7 @@ bool ProjectCommands::agreeToQuit(bool askEvenWhenSaved) {
                               NotifierButtons::YesNoCancel)) {
             case NotifierAnswer::Yes:
                 // A save that failed keeps the window: leaving now would lose the work.
-                return app_.session.saveProject(true);
+                return saveWhereAllowed();
             case NotifierAnswer::No:
                 return true;
             case NotifierAnswer::Cancel:

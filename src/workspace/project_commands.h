@@ -50,6 +50,7 @@ class ProjectCommands {
   private:
     // "Yes" saves (false when that failed), "No" goes on, "Cancel" stops.
     bool offerToSaveBeforeReplacing();
+    bool saveWhereAllowed();
     bool stopBuildFirst();
     // The quit questions: true when the user lets the window close.
     bool agreeToQuit(bool askEvenWhenSaved);

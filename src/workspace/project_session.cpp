@@ -19,11 +19,12 @@ ProjectSession::ProjectSession(const ProjectSessionParts& parts)
       menuSection_(parts.menu, parts.catalogue),
       file_(parts.project, parts.preferences, parts.preferencesFile, menuSection_, parts.log) {}
 
-// Only a Project_N folder of the user folder is ever deleted (and only a
-// marked one, with its own temp folder: discardUnsavedWorkingFolder).
+// Only a folder this run holds or a Project_N folder of the user folder is
+// ever deleted (and only a marked one, with its own temp folder:
+// discardUnsavedWorkingFolder).
 void ProjectSession::discardUnsavedWork(const WorkingFolders& folders,
                                         const fs::path& projectFile) {
-    if (isOwnWorkingFolder(folders.working, parts_.userFolder))
+    if (lock_.holds(folders.working) || isOwnWorkingFolder(folders.working, parts_.userFolder))
         discardUnsavedWorkingFolder(folders, projectFile);
 }
 
@@ -59,7 +60,8 @@ bool ProjectSession::startNewProject() {
     return claimed;
 }
 
-bool ProjectSession::openProject(const fs::path& file) {
+bool ProjectSession::openProject(const fs::path& file, std::string* problem,
+                                 bool checkEditedCopies) {
     discardUnsavedWork(parts_.project.folders(), parts_.project.projectFilePath);
     emptyProject();
     // The project is read into a fresh folder of this run, which it keeps
@@ -69,14 +71,61 @@ bool ProjectSession::openProject(const fs::path& file) {
     const WorkingFolders fresh = parts_.project.folders();
     Project& project = parts_.project;
     project.projectFilePath = file;
-    const bool read = file_.loadProject();
+    std::string readProblem;
+    const bool read = file_.loadProject(&readProblem);
     adoptStoredFolders(fresh);
     if (project.folders().working != fresh.working) discardUnsavedWork(fresh, {});
     project.estimateDiscSize();
-    if (read)
+    if (read) {
+        replaceable_.insert(file.lexically_normal());
         parts_.log.writeLog("Project " + file.string() + " opened with " +
                             std::to_string(project.slideshows.size()) + " slideshows");
+    } else {
+        becomeUntitled();
+    }
+    if (checkEditedCopies) this->checkEditedCopies();
+    if (problem) *problem = readProblem;
     return read;
+}
+
+void ProjectSession::checkEditedCopies() {
+    for (const std::string& notice : parts_.project.useOriginalsForBrokenEditedCopies())
+        parts_.log.writeLog(notice);
+}
+
+// A file that was not read whole is never written over: what could be read
+// is an untitled project, saved under a new name; with nothing read it is a
+// new project with nothing to save.
+void ProjectSession::becomeUntitled() {
+    Project& project = parts_.project;
+    project.projectFilePath = defaultProjectFile(parts_.userFolder);
+    if (project.slideshows.empty()) parts_.menu.clearMenu();
+    if (parts_.menu.menuTracks.empty()) {
+        parts_.menu.setMenuMusic(project.context().defaultMusic, project.folders().working,
+                                 project.context());
+    }
+    if (project.slideshows.empty()) project.flags() = {};
+}
+
+bool ProjectSession::maySaveInPlace() const {
+    const fs::path& file = parts_.project.projectFilePath;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error))) return true;
+    return replaceable_.contains(file.lexically_normal()) ||
+           (fs::is_regular_file(fs::symlink_status(file, error)) && looksLikeProjectFile(file));
+}
+
+bool ProjectSession::saveProject(bool showMessage) {
+    if (!parts_.project.flags().modified) return false;
+    if (!maySaveInPlace()) {
+        const fs::path fresh = defaultProjectFile(parts_.userFolder);
+        parts_.log.writeLog(quotedPath(parts_.project.projectFilePath) +
+                            " is not a Velmora project and was not chosen to save to; the "
+                            "project is saved as " +
+                            quotedPath(fresh) + " instead.");
+        parts_.project.projectFilePath = fresh;
+    }
+    return file_.saveProject(showMessage);
 }
 
 // The project's own working folder is worked in when no other live run
@@ -116,8 +165,53 @@ void ProjectSession::repointSlideshowFiles(const fs::path& temporaryFolder) {
     }
 }
 
+fs::path ProjectSession::chosenFolder() const {
+    return parts_.project.folders().working.lexically_normal().parent_path();
+}
+
+bool ProjectSession::changeWorkingFolder(const fs::path& chosen, std::string* reason) {
+    Project& project = parts_.project;
+    const WorkingFolders previous = project.folders();
+    const fs::path folder = chosen.lexically_normal();
+    if (folder.empty() || !folder.is_absolute()) {
+        *reason = "it is not a full path";
+        return false;
+    }
+    if (folder == chosenFolder() || folder == previous.working.lexically_normal()) return true;
+    // A working folder is deleted whole one day: nothing new goes inside one.
+    if (isInsideFolder(folder, previous.working) ||
+        !outputFolderProblem(folder, previous.working).empty()) {
+        *reason = "it lies inside a working folder of Velmora";
+        return false;
+    }
+
+    WorkingFolderLock lock;
+    const std::optional<WorkingFolders> next = velmora::claimWorkingFolder(folder, lock, reason);
+    if (!next) return false;
+    // A saved project's file names the files of its folder: they stay there
+    // for it, and so do those of a folder this run does not hold.
+    std::error_code error;
+    const bool keepOriginals =
+        !lock_.holds(previous.working) ||
+        fs::exists(fs::symlink_status(previous.working / kSavedProjectMark, error));
+    if (!project.changeWorkingFolder(*next, keepOriginals)) {
+        deleteFolderTree(next->working);  // made just now, and empty of anything else
+        *reason = "the working files cannot be moved into " + quotedPath(next->temporary);
+        return false;
+    }
+    parts_.menu.repointMenuFiles(next->temporary);
+    // The menu's scripts name their pictures by path: they are written again.
+    project.flags().menuStale = true;
+    if (!keepOriginals) discardUnsavedWork(previous, {});
+    lock_ = std::move(lock);
+    parts_.log.writeLog("The working folder is now " + quotedPath(next->working) + " (was " +
+                        quotedPath(previous.working) + ")");
+    return true;
+}
+
 bool ProjectSession::saveProjectAs(fs::path file, bool showMessage) {
     if (file.extension() != ".prg") file += ".prg";
+    replaceable_.insert(file.lexically_normal());
     parts_.project.projectFilePath = file;
     parts_.project.flags().modified = true;
     return file_.saveProject(showMessage);

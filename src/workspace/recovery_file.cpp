@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "base/markup_file.h"
 #include "base/path_text.h"
 #include "model/project.h"
+#include "model/project_file.h"
 #include "model/slide_image.h"
 #include "workspace/application.h"
 
@@ -33,6 +35,7 @@ namespace {
 constexpr const char* kOriginFileName = "origin.xml";
 constexpr const char* kEditedFolderName = "edited";
 constexpr const char* kRunPrefix = "run-";
+constexpr std::string_view kSetPrefix = "copy-";
 // origin.xml holds one path and a flag.
 constexpr std::int64_t kLargestOriginBytes = 64 * 1024;
 
@@ -165,12 +168,69 @@ std::time_t writtenAt(const fs::path& file) {
     return ::lstat(file.c_str(), &status) == 0 ? status.st_mtime : 0;
 }
 
+// The number of a set folder "copy-N"; nothing for any other name.
+std::optional<long> setNumber(const std::string& name) {
+    if (!name.starts_with(kSetPrefix) || name.size() == kSetPrefix.size() ||
+        name.find_first_not_of("0123456789", kSetPrefix.size()) != std::string::npos ||
+        name.size() > kSetPrefix.size() + 9)
+        return std::nullopt;
+    return std::atol(name.c_str() + kSetPrefix.size());
+}
+
+std::vector<std::pair<long, fs::path>> setsOf(const fs::path& runFolder) {
+    std::vector<std::pair<long, fs::path>> sets;
+    std::error_code error;
+    for (fs::directory_iterator it(runFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (const std::optional<long> number = setNumber(it->path().filename().string()))
+            sets.emplace_back(*number, it->path());
+    }
+    return sets;
+}
+
+// The newest set of a run's folder that holds a whole copy: its project
+// file is written last, so a set without one was cut short and the set
+// before it holds the copy. A run folder holding the files itself (as
+// Velmora wrote them before copies came in sets) counts as the oldest set.
+std::optional<fs::path> newestWholeSet(const fs::path& runFolder) {
+    std::optional<fs::path> newest;
+    long newestNumber = -1;
+    if (isPlainFile(runFolder / RecoveryFile::kProjectFileName)) newest = runFolder;
+    for (const auto& [number, set] : setsOf(runFolder)) {
+        if (number > newestNumber && isRealFolder(set) &&
+            isPlainFile(set / RecoveryFile::kProjectFileName)) {
+            newestNumber = number;
+            newest = set;
+        }
+    }
+    return newest;
+}
+
+// Removes a set, its project file first: a set cut short while it goes is
+// never taken for a whole one.
+void removeSet(const fs::path& set) {
+    std::error_code ignored;
+    fs::remove(set / RecoveryFile::kProjectFileName, ignored);
+    fs::remove(set / kOriginFileName, ignored);
+    fs::remove_all(set / kEditedFolderName, ignored);
+}
+
+// Every set of the run's folder but `kept` goes.
+void removeSetsBut(const fs::path& runFolder, const fs::path& kept) {
+    if (kept != runFolder) removeSet(runFolder);
+    for (const auto& [number, set] : setsOf(runFolder)) {
+        if (set == kept) continue;
+        removeSet(set);
+        deleteFolderTree(set);
+    }
+}
+
 }  // namespace
 
 RecoveryFile::RecoveryFile(Application& app) : app_(app) {}
 
 fs::path RecoveryFile::path() const {
-    return own_ ? own_->folder / kProjectFileName : fs::path();
+    return own_ && !own_->set.empty() ? own_->set / kProjectFileName : fs::path();
 }
 
 bool RecoveryFile::exists() const {
@@ -178,7 +238,7 @@ bool RecoveryFile::exists() const {
 }
 
 fs::path RecoveryFile::foundFile() const {
-    return found_ ? found_->folder / kProjectFileName : fs::path();
+    return found_ ? found_->set / kProjectFileName : fs::path();
 }
 
 bool RecoveryFile::saveIfModified() {
@@ -212,7 +272,7 @@ bool RecoveryFile::claimFolder(std::string* error) {
         *error = errnoReason(recovery / kRunPrefix, "create");
         return false;
     }
-    HeldFolder held{pattern, {}};
+    HeldFolder held{pattern, {}, {}};
     // Until it carries the mark, other runs pass the folder over; once it
     // does, the lock is held.
     if (!held.lock.markAndAcquire(held.folder)) {
@@ -224,18 +284,41 @@ bool RecoveryFile::claimFolder(std::string* error) {
     return true;
 }
 
-// The project copy comes last: a folder is offered only once it holds one,
-// and then the edited copies and the origin it needs are there.
+// Each copy is a new set folder, copy-N, holding the project, the origin
+// and the edited pictures the project names, the project last: a set is
+// offered only once it holds one, and then everything it needs is there.
+// The sets before it go once it is whole, so a kill at any moment leaves
+// one whole set whose pictures agree with its edits.
 bool RecoveryFile::writeCopy(const fs::path& folder, std::string* error) {
-    keepEditedCopies(folder / kEditedFolderName);
-    writeOrigin(folder / kOriginFileName);
-    return app_.session.saveCopy(folder / kProjectFileName, error);
+    long number = 0;
+    for (const auto& [taken, set] : setsOf(folder))
+        number = std::max(number, taken + 1);
+    const fs::path set = folder / (std::string(kSetPrefix) + std::to_string(number));
+    if (::mkdir(set.c_str(), 0755) != 0) {
+        *error = errnoReason(set, "create");
+        return false;
+    }
+    const fs::path previous = own_->set;
+    keepEditedCopies(set / kEditedFolderName,
+                     previous.empty() ? fs::path() : previous / kEditedFolderName);
+    writeOrigin(set / kOriginFileName);
+    if (!app_.session.saveCopy(set / kProjectFileName, error)) {
+        removeSet(set);
+        deleteFolderTree(set);
+        return false;
+    }
+    own_->set = set;
+    removeSetsBut(folder, set);
+    return true;
 }
 
 // The edited copies a picture is rendered from live in the working folder,
 // which the next start removes when the run dies without saving; the
-// recovery keeps its own (links, where possible, which cost nothing).
-void RecoveryFile::keepEditedCopies(const fs::path& editedFolder) {
+// recovery keeps its own: links, which cost nothing, to the copy or to the
+// previous set's file when that holds the same picture (the working folder
+// may lie on another filesystem, where a link cannot go).
+void RecoveryFile::keepEditedCopies(const fs::path& editedFolder,
+                                    const fs::path& previousFolder) {
     std::vector<fs::path> editedCopies;
     for (const auto& slideshow : app_.project.slideshows) {
         for (const SlideImage& picture : slideshow->pictures) {
@@ -243,35 +326,24 @@ void RecoveryFile::keepEditedCopies(const fs::path& editedFolder) {
                 editedCopies.push_back(picture.workingPath);
         }
     }
-    std::error_code ignored;
-    if (editedCopies.empty()) {
-        fs::remove_all(editedFolder, ignored);
-        return;
-    }
+    if (editedCopies.empty()) return;
     if ((::mkdir(editedFolder.c_str(), 0755) != 0 && errno != EEXIST) ||
         !isRealFolder(editedFolder)) {
         app_.log.writeLog("Edited pictures not kept with the recovery copy: " +
                           quotedPath(editedFolder) + " cannot be made a folder");
         return;
     }
-    std::set<fs::path> kept;
     for (const fs::path& copy : editedCopies) {
         const fs::path target = editedFolder / copy.filename();
+        const fs::path previous = previousFolder.empty() ? fs::path() : previousFolder / copy.filename();
+        const fs::path source = !previous.empty() && alreadyKept(copy, previous) ? previous : copy;
         std::string error;
-        if (alreadyKept(copy, target) || placeFile(copy, target, &error)) {
-            kept.insert(target.filename());
-        } else {
+        if (isPlainFile(target) || !placeFile(source, target, &error)) {
             app_.log.writeLog("Edited picture " + quotedPath(copy) +
-                              " not kept with the recovery copy: " + error);
+                              " not kept with the recovery copy: " +
+                              (error.empty() ? "another picture of its name is kept" : error));
         }
     }
-    std::vector<fs::path> unused;
-    for (fs::directory_iterator it(editedFolder, ignored), end; !ignored && it != end;
-         it.increment(ignored)) {
-        if (!kept.contains(it->path().filename())) unused.push_back(it->path());
-    }
-    for (const fs::path& file : unused)
-        fs::remove(file, ignored);
 }
 
 void RecoveryFile::writeOrigin(const fs::path& file) const {
@@ -290,11 +362,8 @@ void RecoveryFile::writeOrigin(const fs::path& file) const {
 
 void RecoveryFile::removeCopy() {
     if (!own_) return;
-    std::error_code ignored;
-    // The project copy first: without it the folder is not offered.
-    fs::remove(own_->folder / kProjectFileName, ignored);
-    fs::remove(own_->folder / kOriginFileName, ignored);
-    fs::remove_all(own_->folder / kEditedFolderName, ignored);
+    removeSetsBut(own_->folder, {});
+    own_->set.clear();
 }
 
 bool RecoveryFile::found() {
@@ -310,13 +379,15 @@ bool RecoveryFile::found() {
     for (const fs::path& folder : folders) {
         // A live run holds its folder's lock (this run its own, too); a
         // folder without the mark is being made or is not ours.
-        HeldFolder held{folder, {}};
+        HeldFolder held{folder, {}, {}};
         if (!held.lock.acquire(folder)) continue;
-        const fs::path copy = folder / kProjectFileName;
-        if (!isPlainFile(copy)) {
+        const std::optional<fs::path> set = newestWholeSet(folder);
+        if (!set) {
             deleteFolderTree(folder);
             continue;
         }
+        held.set = *set;
+        const fs::path copy = *set / kProjectFileName;
         if (!found_ || writtenAt(copy) > writtenAt(foundFile())) found_ = std::move(held);
     }
     return found_.has_value();
@@ -324,14 +395,15 @@ bool RecoveryFile::found() {
 
 bool RecoveryFile::restore() {
     if (!found_) return false;
-    const fs::path folder = found_->folder;
-    const bool read = app_.session.openProject(folder / kProjectFileName);
-    bringBackEditedCopies(folder / kEditedFolderName);
+    const fs::path set = found_->set;
+    const bool read = app_.session.openProject(set / kProjectFileName, nullptr, false);
+    bringBackEditedCopies(set / kEditedFolderName);
+    app_.session.checkEditedCopies();
     Project& project = app_.project;
-    project.projectFilePath = saveTarget(folder / kOriginFileName);
+    project.projectFilePath = saveTarget(set / kOriginFileName);
     project.flags().modified = true;
     app_.log.writeLog("Project restored from the recovery copy " +
-                      quotedPath(folder / kProjectFileName) + "; it saves to " +
+                      quotedPath(set / kProjectFileName) + "; it saves to " +
                       quotedPath(project.projectFilePath));
     // Kept until this run writes a copy of its own into it: a crash before
     // that still finds it.
@@ -343,8 +415,8 @@ bool RecoveryFile::restore() {
 
 // A copy that is not where the recovered project names it (the dead run's
 // working folder was removed) comes back from the recovery's folder into the
-// run's temp folder; without one the picture is rendered from its source
-// again and its edits are lost.
+// run's temp folder; one that is not kept there either is named by the check
+// of the edited copies that follows, and its picture rendered from its source.
 void RecoveryFile::bringBackEditedCopies(const fs::path& editedFolder) {
     Project& project = app_.project;
     for (const auto& slideshow : project.slideshows) {
@@ -358,13 +430,11 @@ void RecoveryFile::bringBackEditedCopies(const fs::path& editedFolder) {
             std::string error = "it is not kept with the recovery copy";
             if (isPlainFile(kept) && placeFile(kept, target, &error)) {
                 picture.workingPath = target;
+                coverChanged = coverChanged || int(i) == slideshow->coverIndex;
             } else {
                 app_.log.writeLog("The edited copy " + quotedPath(picture.workingPath) + " of " +
-                                  quotedPath(picture.sourcePath) + " is gone (" + error +
-                                  "); the picture itself is used.");
-                picture.workingPath = picture.sourcePath;
+                                  quotedPath(picture.sourcePath) + " is gone (" + error + ").");
             }
-            coverChanged = coverChanged || int(i) == slideshow->coverIndex;
         }
         if (coverChanged) slideshow->setCover(slideshow->coverIndex);
     }
@@ -385,7 +455,8 @@ fs::path RecoveryFile::saveTarget(const fs::path& originFile) const {
     if (!origin->existed) return fresh;
     const fs::path& file = origin->projectFile;
     std::string reason = "is not a project file";
-    if (file.is_absolute() && file.extension() == ".prg" && isRegularFile(file, &reason))
+    if (file.is_absolute() && file.extension() == ".prg" && isRegularFile(file, &reason) &&
+        looksLikeProjectFile(file))
         return file;
     app_.log.writeLog("The recovered project was saved as " + quotedPath(file) + ", which " +
                       reason + "; it is saved as " + quotedPath(fresh) + " instead.");
@@ -396,7 +467,7 @@ bool RecoveryFile::discard() {
     if (!found_) return false;
     const fs::path folder = found_->folder;
     const bool removed = deleteFolderTree(folder);
-    app_.log.writeLog("Recovery copy " + quotedPath(folder / kProjectFileName) + " discarded");
+    app_.log.writeLog("Recovery copy " + quotedPath(foundFile()) + " discarded");
     found_.reset();
     return removed;
 }

@@ -13,18 +13,20 @@ class Application;
 // The safety copy of a modified project, so that a crash or a kill costs at
 // most the work since the last copy. Each run keeps its copy in a folder of
 // its own, U/recovery/run-XXXXXX, which carries the mark and the lock of a
-// working folder for as long as the run lives:
-//   recovery.prg  the project, in the project file format
+// working folder for as long as the run lives. Every copy is a set folder
+// copy-N in it, the newest whole one counting:
+//   recovery.prg  the project, in the project file format (written last)
 //   origin.xml    the project file Save wrote to, and whether it existed
 //   edited/       the edited picture copies, which live in the working
 //                 folder (that a dead run's is removed at the next start)
 // Another run offers or removes such a folder only when nobody holds its
 // lock, that is when the run that made it is gone.
 //
-// The desktop program calls saveIfModified() from its timer, found() once
-// after Application::start(), restore() or discard() on the user's answer
-// and remove() when it quits normally. However else a run ends, its copy is
-// left for the next start to offer.
+// The desktop program calls saveIfModified() shortly after every change
+// (RecoveryCopySchedule), found() once after Application::start(),
+// restore() or discard() on the user's answer and remove() when it quits
+// normally. However else a run ends, its copy is left for the next start
+// to offer.
 class RecoveryFile {
   public:
     static constexpr const char* kFolderName = "recovery";
@@ -32,13 +34,14 @@ class RecoveryFile {
 
     explicit RecoveryFile(Application& app);
 
-    // This run's copy, U/recovery/run-XXXXXX/recovery.prg; empty until the
-    // first copy was written.
+    // This run's copy, U/recovery/run-XXXXXX/copy-N/recovery.prg; empty
+    // until the first copy was written.
     std::filesystem::path path() const;
     bool exists() const;
 
-    // Writes the copy when the project is modified, over the previous one
-    // and never in part (a temporary file made beside it, then renamed);
+    // Writes the copy when the project is modified, in place of the
+    // previous one and never in part (a new set, the old one removed once
+    // the new one is whole);
     // removes it when the project is not (everything is saved, nothing to
     // recover). The project, its file name, its modified flag and the
     // user's project file are left as they are. A copy that cannot be
@@ -75,11 +78,13 @@ class RecoveryFile {
     struct HeldFolder {
         std::filesystem::path folder;
         WorkingFolderLock lock;
+        std::filesystem::path set;  // the whole copy in it; empty without one
     };
 
     bool claimFolder(std::string* error);
     bool writeCopy(const std::filesystem::path& folder, std::string* error);
-    void keepEditedCopies(const std::filesystem::path& editedFolder);
+    void keepEditedCopies(const std::filesystem::path& editedFolder,
+                          const std::filesystem::path& previousFolder);
     void bringBackEditedCopies(const std::filesystem::path& editedFolder);
     void writeOrigin(const std::filesystem::path& file) const;
     std::filesystem::path saveTarget(const std::filesystem::path& originFile) const;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -151,6 +152,89 @@ TEST_F(DesktopProgramTest, FoldersAndProjectsOnTheCommandLineReachTheOneWindow) 
 TEST_F(DesktopProgramTest, AFolderGivenAtStartIsImported) {
     ASSERT_TRUE(startFirst(pictureFolder("beach", 3).string())) << fileText(log());
     EXPECT_TRUE(logShows("Slideshow \"beach\" imported with 3 pictures")) << fileText(log());
+}
+
+// The project text of the newest whole recovery copy in the user folder;
+// empty when there is none.
+std::string newestRecoveryCopy(const fs::path& userFolder) {
+    std::string newest;
+    long newestNumber = -1;
+    std::error_code ignored;
+    for (const auto& run : fs::directory_iterator(userFolder / "recovery", ignored)) {
+        for (const auto& set : fs::directory_iterator(run.path(), ignored)) {
+            const std::string name = set.path().filename().string();
+            if (!name.starts_with("copy-") || !fs::exists(set.path() / "recovery.prg")) continue;
+            const long number = std::atol(name.c_str() + 5);
+            if (number > newestNumber) {
+                newestNumber = number;
+                newest = fileText(set.path() / "recovery.prg");
+            }
+        }
+    }
+    return newest;
+}
+
+// A logout or `kill` ends the window as Exit would: the work since the last
+// change is in the recovery copy, the lock and the socket are gone.
+TEST_F(DesktopProgramTest, TerminationKeepsACurrentRecoveryCopyAndReleasesTheLock) {
+    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        fs::remove_all(user());
+        ASSERT_TRUE(startFirst()) << fileText(log());
+        const auto handOver = test::runProgram({kVelmora, pictureFolder("lake", 1).string()});
+        ASSERT_EQ(handOver.exitCode, 0) << handOver.output;
+        ASSERT_TRUE(logShows("Slideshow \"lake\" imported with 1 pictures")) << fileText(log());
+        // At once: the copy the window writes a moment after a change is not there yet.
+        kill(running_, signalNumber);
+        int status = 0;
+        ASSERT_EQ(waitpid(running_, &status, 0), running_);
+        running_ = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber);
+        EXPECT_NE(newestRecoveryCopy(user()).find("<name>lake</name>"), std::string::npos);
+        EXPECT_FALSE(fs::exists(user() / "velmora.lock"));
+        EXPECT_NE(fileText(log()).find("Ending on signal"), std::string::npos);
+    }
+}
+
+// Killed at moments of its own choosing after a run of changes, the window
+// has every change made more than two seconds before the kill in its copy.
+TEST_F(DesktopProgramTest, AKilledWindowLosesAtMostItsLastSeconds) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kChangesPerTrial = 4;
+    const int killAfterMs[] = {300, 1200, 2100, 3000};
+    std::vector<fs::path> folders;
+    for (int i = 0; i < kChangesPerTrial; ++i)
+        folders.push_back(pictureFolder("change" + std::to_string(i), 1));
+    int lost = 0;
+    for (const int waitMs : killAfterMs) {
+        SCOPED_TRACE(waitMs);
+        fs::remove_all(user());
+        ASSERT_TRUE(startFirst()) << fileText(log());
+        std::vector<Clock::time_point> madeAt;
+        for (int i = 0; i < kChangesPerTrial; ++i) {
+            ASSERT_EQ(test::runProgram({kVelmora, folders[size_t(i)].string()}).exitCode, 0);
+            ASSERT_TRUE(logShows("Slideshow \"change" + std::to_string(i) + "\" imported"));
+            madeAt.push_back(Clock::now());
+            std::this_thread::sleep_for(400ms);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        const Clock::time_point killedAt = Clock::now();
+        kill(running_, SIGKILL);
+        waitpid(running_, nullptr, 0);
+        running_ = -1;
+        const std::string copy = newestRecoveryCopy(user());
+        for (int i = 0; i < kChangesPerTrial; ++i) {
+            const bool kept =
+                copy.find("<name>change" + std::to_string(i) + "</name>") != std::string::npos;
+            if (killedAt - madeAt[size_t(i)] > 2s) {
+                EXPECT_TRUE(kept) << "change " << i;
+            }
+            if (!kept) ++lost;
+        }
+    }
+    std::cout << "Changes not in the copy at the kill: " << lost << " of "
+              << kChangesPerTrial * std::size(killAfterMs) << '\n';
 }
 
 }  // namespace

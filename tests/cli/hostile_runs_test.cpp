@@ -232,6 +232,36 @@ TEST_F(HostileRunsTest, ACraftedProjectLeavesFilesOutsideVelmorasFoldersAlone) {
     EXPECT_FALSE(fs::exists(movie / "VIDEO_TS" / "VIDEO_TS.IFO"));
 }
 
+// Edited copies gone, emptied or damaged since the project was saved: each
+// is named with its picture, and the picture itself goes on the disc.
+TEST_F(HostileRunsTest, EditedCopiesThatCannotBeUsedAreNamedAndTheOriginalsShown) {
+    const fs::path temp = savedWorkingFolder_ / "temp";
+    const std::pair<const char*, const char*> copies[] = {
+        {"p0.jpg", nullptr}, {"p1.jpg", ""}, {"p2.jpg", "not a picture at all"}};
+    std::map<std::string, std::string> replacements;
+    for (const auto& [picture, content] : copies) {
+        const fs::path copy = temp / (std::string("~broken-") + picture);
+        if (content != nullptr) writeText(copy, content);
+        replacements["<m_strTempFile>" + (pictures() / picture).string()] =
+            "<m_strTempFile>" + copy.string();
+    }
+    const fs::path project = craftedProject(replacements);
+    const fs::path output = folder_ / "output";
+    auto run = start({"build", project.string(), "--output", output.string()});
+    const int status = run->wait();
+    for (const auto& [picture, content] : copies)
+        fs::remove(temp / (std::string("~broken-") + picture));
+    ASSERT_EQ(status, 0) << run->output();
+    for (const auto& [picture, content] : copies) {
+        EXPECT_NE(run->output().find("~broken-" + std::string(picture) + "\" of \"" +
+                                     (pictures() / picture).string()),
+                  std::string::npos)
+            << picture << "\n"
+            << run->output();
+    }
+    EXPECT_TRUE(fs::exists(output / "VIDEO_TS" / "VTS_01_1.VOB"));
+}
+
 TEST_F(HostileRunsTest, SpecialFilesAreRefusedAtOnce) {
     const fs::path fifo = folder_ / "pipe.mp3";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);

@@ -16,6 +16,7 @@
 
 #include "gui/gui_fixture.h"
 #include "gui/pages/burn_tab.h"
+#include "gui/settings_dialog.h"
 #include "gui/url_recorder.h"
 #include "support/dvd_reading.h"
 #include "workspace/disc_writer_station.h"
@@ -185,6 +186,35 @@ TEST_F(BurnBuildTest, QuittingDuringABuildAsksAndYesStopsIt) {
     EXPECT_TRUE(test::waitUntil([&] { return !tab->isBusy(); }));
     EXPECT_FALSE(wasShown("STOPED!"));
     EXPECT_FALSE(hasVideoTsFiles());
+}
+
+// The menu's pages are made, then the working folder moves: the build
+// finds every file of the menu where the run works now.
+TEST_F(BurnBuildTest, MakeDvdWorksAfterTheOutputFolderChanged) {
+    addPhotoSlideshow(2, 1);
+    window->pages()->setCurrentIndex(MainWindow::kMenuTab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app.menu.pageCount(), 1);
+    const fs::path before = app.project.folders().working;
+
+    const fs::path chosen = temporary.path() / "videos";
+    fs::create_directories(chosen);
+    SettingsDialog dialog(SettingsDialogParts{app, files, notifier});
+    dialog.show();
+    dialog.findChild<QLineEdit*>(QStringLiteral("outputFolder"))
+        ->setText(QString::fromStdString(chosen.string()));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("saveButton")),
+                      Qt::LeftButton);
+    ASSERT_EQ(app.project.folders().working.parent_path(), chosen);
+    EXPECT_FALSE(fs::exists(before));
+
+    enterPage();
+    clickMake();
+    ASSERT_TRUE(waitUntilIdle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wasShown("Making dvd file structure successful!")) << notifier.shown.back();
+    EXPECT_EQ(test::titleCount(app.project.folders().output), 1);
+    EXPECT_EQ(app.project.folders().output.parent_path().parent_path(), chosen);
 }
 
 }  // namespace

@@ -152,15 +152,24 @@ TEST_F(MainWindowTest, NewAndOpenAskBeforeReplacingAModifiedProject) {
     ASSERT_EQ(app.project.slideshows.size(), 1u);
     EXPECT_GT(window->discUsageBar()->value(), 0);
 
-    // An unreadable file: an empty project and a line in the log saying why.
+    // An unreadable file: a new project, and a message saying why. Save
+    // never writes over the file.
     const fs::path broken = user() / "broken.prg";
     std::ofstream(broken) << "\x01\x02 not a project";
     app.project.flags().modified = false;
     files.choices = {broken};
+    notifier.shown.clear();
     trigger("openAction");
     EXPECT_TRUE(app.project.slideshows.empty());
-    EXPECT_NE(fileText(app.log.file()).find("broken.prg"), std::string::npos);
+    ASSERT_FALSE(notifier.shown.empty());
+    EXPECT_NE(notifier.shown.back().find("broken.prg"), std::string::npos);
+    EXPECT_NE(notifier.shown.back().find("left as it is"), std::string::npos);
     EXPECT_TRUE(window->isVisible());
+    addSlideshow();
+    trigger("saveAction");
+    EXPECT_EQ(fileText(broken), "\x01\x02 not a project");
+    EXPECT_TRUE(fs::is_regular_file(app.project.projectFilePath));
+    EXPECT_NE(app.project.projectFilePath, broken);
 }
 
 TEST_F(MainWindowTest, ABuildDisablesTheProjectCommandsUntilItEnds) {

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "gui/gui_fixture.h"
 #include "model/preferences.h"
@@ -49,8 +52,8 @@ TEST_F(SettingsDialogTest, OpensOnThePreferences) {
     EXPECT_FALSE(find<QRadioButton>("pal")->isEnabled());
     EXPECT_TRUE(find<QRadioButton>("aspect16x9")->isChecked());
     EXPECT_EQ(find<QComboBox>("photoDuration")->currentText(), QStringLiteral("7"));
-    EXPECT_EQ(find<QLineEdit>("outputFolder")->text().toStdString(),
-              app.project.folders().working.string());
+    // The folder the working folder was made in: the user folder at first.
+    EXPECT_EQ(find<QLineEdit>("outputFolder")->text().toStdString(), user().string());
 }
 
 TEST_F(SettingsDialogTest, JapanMeansNtscEverywhere) {
@@ -108,8 +111,8 @@ TEST_F(SettingsDialogTest, TheChoicesReachThePicturesAndTheFile) {
     EXPECT_FALSE(app.preferences.loopAudio);
     EXPECT_EQ(app.preferences.defaults.effect.displayTime, 10);
     EXPECT_EQ(app.preferences.defaults.effect.transitionTime, 4);
-    EXPECT_EQ(app.project.folders().working, chosen);
-    EXPECT_EQ(app.preferences.outputFolder, chosen / "dvd");
+    EXPECT_EQ(app.project.folders().working, chosen / "Project_1");
+    EXPECT_EQ(app.preferences.outputFolder, chosen / "Project_1" / "dvd");
     std::string reason;
     Preferences reread = Preferences::initial(app.folders.userFolder, {});
     ASSERT_EQ(app.preferencesFile.loadPreferences(reread, app.random), 0);
@@ -121,6 +124,78 @@ TEST_F(SettingsDialogTest, TheChoicesReachThePicturesAndTheFile) {
     find<QComboBox>("photoDuration")->setCurrentIndex(0);
     dialog_->reject();
     EXPECT_EQ(app.preferences.defaults.effect.displayTime, 10);
+}
+
+// What the user keeps in the folders chosen as the output folder: every
+// file with its bytes.
+std::map<fs::path, std::string> filesUnder(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), folder)] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+TEST_F(SettingsDialogTest, ChosenFoldersKeepWhatTheUserHasInThem) {
+    ASSERT_TRUE(started);
+    addPhotoSlideshow(2);
+    const fs::path first = temporary.path() / "videos";
+    const fs::path second = temporary.path() / "elsewhere";
+    for (const fs::path& folder : {first, second}) {
+        fs::create_directories(folder / "temp" / "sub");
+        std::ofstream(folder / "temp" / "sub" / "nested.txt") << "the user's";
+        std::ofstream(folder / "temp" / "author.xml") << "<the user's own/>";
+        std::ofstream(folder / "temp" / "cover_Slideshow_0.bmp") << "a name ours could have";
+        fs::create_directories(folder / "Project_1");  // a folder of that name is not taken
+        std::ofstream(folder / "Project_1" / "notes.txt") << "keep";
+    }
+    const auto before = filesUnder(first);
+    const fs::path original = app.project.folders().working;
+    const fs::path cover = app.project.slideshows[0]->coverPath;
+    ASSERT_TRUE(fs::exists(cover));
+
+    // First, second, and back to the first.
+    for (const fs::path& folder : {first, second, first}) {
+        SCOPED_TRACE(folder);
+        const fs::path previous = app.project.folders().working;
+        open();
+        find<QLineEdit>("outputFolder")->setText(QString::fromStdString(folder.string()));
+        clickSave();
+        EXPECT_TRUE(notifier.shown.empty()) << notifier.shown.back();
+        const fs::path working = app.project.folders().working;
+        EXPECT_EQ(working.parent_path(), folder);
+        EXPECT_NE(working.filename(), "Project_1");
+        EXPECT_TRUE(fs::exists(app.project.slideshows[0]->coverPath));
+        EXPECT_EQ(app.project.slideshows[0]->coverPath.parent_path(), working / "temp");
+        EXPECT_EQ(app.menu.menuSoundtrackPath.parent_path(), working / "temp");
+        // The folder left behind was this run's and never saved: it is gone.
+        EXPECT_FALSE(fs::exists(previous));
+        // Opening the settings again shows the folder chosen, and saving
+        // them unchanged stays where the run is.
+        open();
+        clickSave();
+        EXPECT_EQ(app.project.folders().working, working);
+    }
+    EXPECT_FALSE(fs::exists(original));
+    // The user's files, byte for byte; ours are only in the folder made.
+    auto after = filesUnder(first);
+    std::erase_if(after, [&](const auto& file) {
+        return *file.first.begin() == app.project.folders().working.filename();
+    });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(filesUnder(second), before);
+
+    // A folder inside the working folder is refused and nothing moves.
+    const fs::path working = app.project.folders().working;
+    open();
+    find<QLineEdit>("outputFolder")->setText(QString::fromStdString((working / "temp").string()));
+    clickSave();
+    ASSERT_EQ(notifier.shown.size(), 1u);
+    EXPECT_NE(notifier.shown[0].find("inside a working folder"), std::string::npos);
+    EXPECT_EQ(app.project.folders().working, working);
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <functional>
 
 #include "image/picture_fixtures.h"
+#include "support/file_size_limit.h"
+#include "support/temporary_folder.h"
 
 namespace velmora {
 namespace {
 
+namespace fs = std::filesystem;
 using test::Corners;
 using test::quadrants;
 using test::showsQuadrants;
@@ -199,6 +202,32 @@ TEST(Picture, SavesAndReloads) {
     EXPECT_FALSE(picture.saveBmp(folder / "missing" / "a.bmp", &reason));
     EXPECT_NE(reason.find("missing/a.bmp"), std::string::npos) << reason;
     EXPECT_FALSE(Picture().savePng(folder / "empty.png", &reason));
+}
+
+// An edited copy is replaced whole or not at all: a save that fails part
+// way (the disk full, here a file size limit) leaves the previous picture
+// and no stray file, and a link made to the previous picture (the recovery
+// copy keeps such links) still holds it after a save that succeeds.
+TEST(Picture, ASaveReplacesThePictureWholeOrNotAtAll) {
+    test::TemporaryFolder folder;
+    const fs::path file = folder / "~edited.bmp";
+    std::string reason;
+    ASSERT_TRUE(Picture(quadrants(40, 30)).saveBmp(file, &reason)) << reason;
+    const std::vector<uint8_t> previous = test::readBytes(file);
+    fs::create_hard_link(file, folder / "kept.bmp");
+
+    const Picture large = Picture::filled({800, 600}, kRed);
+    {
+        test::FileSizeLimit limit(previous.size() * 2);
+        EXPECT_FALSE(large.saveBmp(file, &reason));
+    }
+    EXPECT_NE(reason.find("~edited.bmp"), std::string::npos) << reason;
+    EXPECT_EQ(test::readBytes(file), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+
+    ASSERT_TRUE(large.saveBmp(file, &reason)) << reason;
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(800, 600));
+    EXPECT_EQ(test::readBytes(folder / "kept.bmp"), previous);
 }
 
 }  // namespace

@@ -255,30 +255,75 @@ TEST_F(ProjectTest, AudioTracks) {
     EXPECT_EQ(project_.firstSoundtrack(), slideshow.soundtrackPath);
 }
 
-TEST_F(ProjectTest, WorkingFolderChangeKeepsEveryFile) {
+TEST_F(ProjectTest, WorkingFolderChangeHandsOverEveryFileAndReplacesNone) {
     Slideshow& slideshow = addSlideshowWithPictures(2);
     std::ofstream(folders_.temporary / "~p1.jpg") << "edited";
     std::ofstream(folders_.temporary / "menu.mp2") << "music";
     slideshow.pictures[1].fileName = "~p1.jpg";
     slideshow.pictures[1].workingPath = folders_.temporary / "~p1.jpg";
 
-    // A folder that cannot be made (a file stands in the way): nothing moves.
-    std::ofstream(temporary_ / "blocked") << "file";
-    EXPECT_FALSE(project_.changeWorkingFolder(temporary_ / "blocked" / "W"));
+    // A file of the same name already there: nothing moves, nothing is replaced.
+    const WorkingFolders taken = WorkingFolders::inside(temporary_ / "taken");
+    ASSERT_TRUE(taken.create());
+    std::ofstream(taken.temporary / "menu.mp2") << "theirs";
+    EXPECT_FALSE(project_.changeWorkingFolder(taken, false));
     EXPECT_TRUE(fs::exists(folders_.temporary / "menu.mp2"));
+    EXPECT_TRUE(fs::exists(folders_.temporary / "~p1.jpg"));
+    EXPECT_FALSE(fs::exists(taken.temporary / "~p1.jpg"));
+    std::string theirs;
+    std::getline(std::ifstream(taken.temporary / "menu.mp2"), theirs);
+    EXPECT_EQ(theirs, "theirs");
     EXPECT_EQ(slideshow.pictures[1].workingPath, folders_.temporary / "~p1.jpg");
 
-    const fs::path next = temporary_ / "elsewhere";
-    ASSERT_TRUE(project_.changeWorkingFolder(next));
-    EXPECT_FALSE(fs::exists(folders_.temporary));
-    EXPECT_TRUE(fs::exists(next / "temp" / "menu.mp2"));
-    EXPECT_EQ(slideshow.pictures[1].workingPath, next / "temp" / "~p1.jpg");
+    // Kept originals: both folders hold the files.
+    const WorkingFolders copied = WorkingFolders::inside(temporary_ / "copied");
+    ASSERT_TRUE(copied.create());
+    ASSERT_TRUE(project_.changeWorkingFolder(copied, true));
+    EXPECT_TRUE(fs::exists(folders_.temporary / "~p1.jpg"));
+    EXPECT_TRUE(fs::exists(copied.temporary / "~p1.jpg"));
+
+    // Moved: the files leave, the folder itself stays for its owner to retire.
+    const WorkingFolders next = WorkingFolders::inside(temporary_ / "elsewhere");
+    ASSERT_TRUE(next.create());
+    ASSERT_TRUE(project_.changeWorkingFolder(next, false));
+    EXPECT_FALSE(fs::exists(copied.temporary / "menu.mp2"));
+    EXPECT_TRUE(fs::is_directory(copied.temporary));
+    EXPECT_TRUE(fs::exists(next.temporary / "menu.mp2"));
+    EXPECT_EQ(slideshow.pictures[1].workingPath, next.temporary / "~p1.jpg");
     EXPECT_TRUE(fs::exists(slideshow.pictures[1].workingPath));
     EXPECT_EQ(slideshow.pictures[0].workingPath, slideshow.pictures[0].sourcePath);
-    EXPECT_EQ(slideshow.coverPath, next / "temp" / "cover_Slideshow_0.bmp");
-    EXPECT_EQ(project_.authorScriptPath, next / "temp" / "author.xml");
-    EXPECT_EQ(preferences_.defaults.outputPath, next / "dvd");
-    EXPECT_TRUE(project_.changeWorkingFolder(next));  // the same folder: nothing to do
+    EXPECT_EQ(slideshow.coverPath, next.temporary / "cover_Slideshow_0.bmp");
+    EXPECT_EQ(project_.authorScriptPath, next.temporary / "author.xml");
+    EXPECT_EQ(preferences_.defaults.outputPath, next.output);
+    EXPECT_TRUE(project_.changeWorkingFolder(next, false));  // the same folder: nothing to do
+}
+
+TEST_F(ProjectTest, BrokenEditedCopiesGiveWayToTheirPictures) {
+    Slideshow& slideshow = addSlideshowWithPictures(3);
+    const fs::path good = picture("~p0.jpg");
+    const fs::path damaged = picture("~p1.bad");
+    slideshow.pictures[0].workingPath = good;
+    slideshow.pictures[1].workingPath = damaged;
+    slideshow.pictures[2].workingPath = temporary_ / "~p2.jpg";  // gone
+    slideshow.setCover(2);
+    pictures_.covers.clear();
+    project_.flags().modified = false;
+
+    const std::vector<std::string> notices = project_.useOriginalsForBrokenEditedCopies();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_NE(notices[0].find("~p1.bad\" of \"" + slideshow.pictures[1].sourcePath.string()),
+              std::string::npos)
+        << notices[0];
+    EXPECT_NE(notices[1].find("does not exist"), std::string::npos) << notices[1];
+    EXPECT_EQ(slideshow.pictures[0].workingPath, good);
+    EXPECT_EQ(slideshow.pictures[1].workingPath, slideshow.pictures[1].sourcePath);
+    EXPECT_EQ(slideshow.pictures[2].workingPath, slideshow.pictures[2].sourcePath);
+    ASSERT_EQ(pictures_.covers.size(), 1u);  // the cover shows the picture again
+    EXPECT_EQ(pictures_.covers[0].first, slideshow.pictures[2].sourcePath);
+    EXPECT_TRUE(project_.flags().modified);
+    ASSERT_EQ(notifier_.messages.size(), 1u);
+    EXPECT_NE(notifier_.messages[0].find(notices[1]), std::string::npos);
+    EXPECT_TRUE(project_.useOriginalsForBrokenEditedCopies().empty());
 }
 
 TEST_F(ProjectTest, SettingsSaveTakesTheChoiceAndGuardsTheDisc) {
@@ -293,8 +338,18 @@ TEST_F(ProjectTest, SettingsSaveTakesTheChoiceAndGuardsTheDisc) {
     choice.displayTime = 5;
     choice.transitionTime = 3;
     project_.flags().menuStale = false;
+    const auto moveInto = [this](const fs::path& chosen, std::string* reason) {
+        const WorkingFolders next = WorkingFolders::inside(chosen / "Project_1");
+        *reason = "it cannot be made";
+        return next.create() && project_.changeWorkingFolder(next, false);
+    };
+    const auto refuse = [](const fs::path&, std::string* reason) {
+        *reason = "it is somebody else's";
+        return false;
+    };
 
-    SettingsSaveResult result = saveSettings(choice, project_, preferences_, file, random_);
+    SettingsSaveResult result =
+        saveSettings(choice, project_, preferences_, file, random_, moveInto);
     EXPECT_TRUE(result.folderMoved);
     EXPECT_TRUE(result.menuMustBeRebuilt);  // PAL became NTSC
     EXPECT_FALSE(result.displayTimeRolledBack);
@@ -302,24 +357,35 @@ TEST_F(ProjectTest, SettingsSaveTakesTheChoiceAndGuardsTheDisc) {
     EXPECT_EQ(preferences_.defaults.tvStandard, TvStandard::Ntsc);
     EXPECT_EQ(preferences_.tvFormat, TvStandard::Ntsc);
     EXPECT_EQ(preferences_.nationTvStandard, TvStandard::Ntsc);
-    EXPECT_EQ(preferences_.outputFolder, temporary_ / "chosen" / "dvd");
+    EXPECT_EQ(preferences_.outputFolder, temporary_ / "chosen" / "Project_1" / "dvd");
     EXPECT_EQ(slideshow.pictures[7].settings.effect.displayTime, 5);
     EXPECT_EQ(slideshow.pictures[7].settings.effect.transitionTime, 3);
-    EXPECT_EQ(slideshow.coverPath, temporary_ / "chosen" / "temp" / "cover_Slideshow_0.bmp");
+    EXPECT_EQ(slideshow.coverPath,
+              temporary_ / "chosen" / "Project_1" / "temp" / "cover_Slideshow_0.bmp");
 
     // The same choice again changes nothing the menu shows.
-    result = saveSettings(choice, project_, preferences_, file, random_);
+    result = saveSettings(choice, project_, preferences_, file, random_, moveInto);
     EXPECT_FALSE(result.menuMustBeRebuilt);
 
     // 50 pictures of 200 seconds would overfill the disc: the duration goes back.
     choice.displayTime = 200;
     choice.transitionTime = 10;
-    result = saveSettings(choice, project_, preferences_, file, random_);
+    result = saveSettings(choice, project_, preferences_, file, random_, moveInto);
     EXPECT_TRUE(result.displayTimeRolledBack);
     EXPECT_EQ(preferences_.defaults.effect.displayTime, 5);
     EXPECT_EQ(slideshow.pictures[7].settings.effect.displayTime, 5);
     EXPECT_EQ(slideshow.pictures[7].settings.effect.transitionTime, 3);
     EXPECT_FALSE(project_.isOverDiscLimit());
+
+    // A folder that cannot be used: the reason, and the run stays where it is.
+    const fs::path working = project_.folders().working;
+    const fs::path output = preferences_.outputFolder;
+    choice.workingFolder = temporary_ / "theirs";
+    result = saveSettings(choice, project_, preferences_, file, random_, refuse);
+    EXPECT_FALSE(result.folderMoved);
+    EXPECT_EQ(result.folderProblem, "it is somebody else's");
+    EXPECT_EQ(preferences_.outputFolder, output);
+    EXPECT_EQ(project_.folders().working, working);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(ProjectFileTest, ProjectAndMenuSurviveASaveAndLoadByteForByte) {
     edited.brightness = 5;
     edited.sharpen = 2;
     edited.soften = 1;
-    edited.workingPath = first.folders.temporary / "p0_edited.bmp";
+    edited.workingPath = test::writeFile(first.folders.temporary / "p0_edited.bmp");
     PictureEdit caption;
     caption.text = "Tom & Jerry <3 \"quoted\" 'single' café";
     caption.x = 10, caption.y = 20, caption.cx = 300, caption.cy = 60;

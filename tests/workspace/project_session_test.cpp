@@ -168,5 +168,83 @@ TEST_F(ProjectSessionTest, SaveAsAddsTheExtensionOnlyWhenMissing) {
     }
 }
 
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Save never writes over a file that was not read whole or that holds no
+// project: what could be read goes to a new name.
+TEST_F(ProjectSessionTest, AFileNotReadWholeIsNeverWrittenOver) {
+    addSlideshowAndMenu();
+    ASSERT_TRUE(stack_.session.saveProjectAs(user() / "whole", false));
+    const std::string whole = contentOf(user() / "whole.prg");
+    std::string cutShort = whole;
+    const size_t settingsStart = cutShort.find("<RORO_SETTING>");
+    const std::string settingsEnd = "</RORO_SETTING>";
+    ASSERT_NE(settingsStart, std::string::npos);
+    // The picture's settings are gone; the slideshow before them is read.
+    cutShort.erase(settingsStart,
+                   cutShort.find(settingsEnd) + settingsEnd.size() - settingsStart);
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t slideshowsRead;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"folderless.prg", "<rorevav>\r\n<cuteslideshows/>\r\n</rorevav>\r\n", 0,
+         "lacks the folders"},
+        {"foreign.prg", "<html><body>not ours</body></html>", 0, "is not a Velmora project"},
+        {"cut.prg", cutShort, 1, "the slideshow \"trip\""},
+        {"huge.prg", "<rorevav>", 0, "more than such a file can be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = test::writeFile(user() / c.name, c.text);
+        if (std::string(c.name) == "huge.prg") fs::resize_file(file, 33 << 20);
+        const std::string before = contentOf(file);
+        std::string problem;
+        EXPECT_FALSE(stack_.session.openProject(file, &problem));
+        EXPECT_NE(problem.find(c.name), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_EQ(stack_.project.slideshows.size(), c.slideshowsRead);
+        EXPECT_NE(stack_.project.projectFilePath, file);
+        // Nothing read: a new project with nothing to save yet. Then work
+        // of the user's.
+        EXPECT_EQ(stack_.project.flags().modified, c.slideshowsRead > 0);
+        ASSERT_EQ(stack_.menu.menuTracks.size(), 1u);
+        ASSERT_EQ(stack_.project.addSlideshow("new"), 0);
+        ASSERT_TRUE(stack_.session.saveProject(false));
+        EXPECT_EQ(contentOf(file), before);
+        EXPECT_TRUE(fs::exists(stack_.project.projectFilePath));
+    }
+
+    // A file read whole is saved in place again.
+    ASSERT_TRUE(stack_.session.openProject(user() / "whole.prg"));
+    EXPECT_TRUE(stack_.session.maySaveInPlace());
+}
+
+// Whatever names the project's file (a crafted recovery copy's origin, say),
+// Save replaces only a project or a file chosen with Save As.
+TEST_F(ProjectSessionTest, SaveReplacesOnlyAProjectOrAFileChosenForIt) {
+    addSlideshowAndMenu();
+    const fs::path notes = test::writeFile(user() / "notes.prg", "my notes");
+    stack_.project.projectFilePath = notes;
+    EXPECT_FALSE(stack_.session.maySaveInPlace());
+    ASSERT_TRUE(stack_.session.saveProject(false));
+    EXPECT_EQ(contentOf(notes), "my notes");
+    EXPECT_NE(stack_.project.projectFilePath, notes);
+    EXPECT_TRUE(looksLikeProjectFile(stack_.project.projectFilePath));
+
+    // Chosen in the Save As dialog: replaced, and Save goes there from then on.
+    ASSERT_TRUE(stack_.session.saveProjectAs(notes, false));
+    EXPECT_TRUE(looksLikeProjectFile(notes));
+    stack_.project.flags().modified = true;
+    EXPECT_TRUE(stack_.session.maySaveInPlace());
+    EXPECT_TRUE(stack_.session.saveProject(false));
+    EXPECT_EQ(stack_.project.projectFilePath, notes);
+}
+
 }  // namespace
 }  // namespace velmora

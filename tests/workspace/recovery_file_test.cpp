@@ -19,6 +19,7 @@
 #include "model/model_fakes.h"
 #include "support/temporary_folder.h"
 #include "workspace/application.h"
+#include "workspace/recovery_copy_schedule.h"
 
 namespace velmora {
 namespace {
@@ -308,6 +309,88 @@ TEST_F(RecoveryFileTest, CraftedCopiesAreReadWithTheProjectFileChecks) {
     EXPECT_TRUE(run.project().flags().modified);
     EXPECT_EQ(contentOf(photos / "keep.txt"), "keep");
     EXPECT_TRUE(fs::is_symlink(recoveryFolder() / "run-link"));
+}
+
+QRgb colourOf(const fs::path& picture) {
+    return QImage(QString::fromStdString(picture.string())).pixel(10, 10);
+}
+
+// A copy written while the last one stands, and killed before its project
+// file was written, leaves the one before whole: its edits and its edited
+// pictures agree.
+TEST_F(RecoveryFileTest, ACopyCutShortLeavesTheOneBeforeWholeAndInAgreement) {
+    constexpr QRgb kSecondColour = 0xFF10E010;
+    fs::path firstCopy;
+    {
+        EngineRun run(folders());
+        ASSERT_TRUE(addSlideshow(run.project(), "trip", {"a.png"}));
+        SlideImage& picture = run.project().slideshows[0]->pictures[0];
+        const fs::path working = run.project().folders().working;
+        ASSERT_EQ(saveEditedPictureCopy(picture, Picture::filled({64, 48}, kEditedColour), working),
+                  0);
+        ASSERT_TRUE(run.recovery.saveIfModified());
+        firstCopy = run.recovery.path();
+        const fs::path kept = firstCopy.parent_path() / "edited" / picture.workingPath.filename();
+        ASSERT_EQ(colourOf(kept), kEditedColour);
+
+        // The picture edited again: the copy kept with the first set is not.
+        ASSERT_EQ(saveEditedPictureCopy(picture, Picture::filled({64, 48}, kSecondColour), working),
+                  0);
+        EXPECT_EQ(colourOf(kept), kEditedColour);
+        ASSERT_TRUE(addSlideshow(run.project(), "more", {"c.png"}));
+
+        // A second set written whole replaces the first.
+        ASSERT_TRUE(run.recovery.saveIfModified());
+        EXPECT_NE(run.recovery.path(), firstCopy);
+        EXPECT_FALSE(fs::exists(firstCopy.parent_path()));
+        EXPECT_EQ(colourOf(run.recovery.path().parent_path() / "edited" /
+                           picture.workingPath.filename()),
+                  kSecondColour);
+
+        // A third, killed before its project file: the edited picture is
+        // there, the project that goes with it is not.
+        const fs::path cutShort = run.recovery.path().parent_path().parent_path() / "copy-9";
+        fs::create_directories(cutShort / "edited");
+        fs::copy_file(picture.workingPath, cutShort / "edited" / picture.workingPath.filename());
+        firstCopy = run.recovery.path();
+    }  // killed
+
+    EngineRun next(folders());
+    ASSERT_TRUE(next.recovery.found());
+    EXPECT_EQ(next.recovery.foundFile(), firstCopy);
+    next.recovery.restore();
+    EXPECT_EQ(next.slideshowNames(), (std::vector<std::string>{"trip", "more"}));
+    EXPECT_EQ(colourOf(next.project().slideshows[0]->pictures[0].workingPath), kSecondColour);
+}
+
+TEST(RecoveryCopySchedule, ACopyFollowsAPauseOrAtTheLatestTheLongestWait) {
+    using namespace std::chrono_literals;
+    using Clock = RecoveryCopySchedule::Clock;
+    struct Look {
+        int atMs;
+        std::uint64_t changes;
+        bool due;
+    };
+    const struct {
+        const char* name;
+        std::vector<Look> looks;
+    } cases[] = {
+        {"no change", {{0, 3, false}, {5000, 3, false}}},
+        {"one change, then quiet",
+         {{0, 4, false}, {500, 4, false}, {750, 4, true}, {1000, 4, false}}},
+        {"steady changes",
+         {{0, 4, false}, {400, 5, false}, {800, 6, false}, {1200, 7, false}, {1500, 8, true},
+          {1750, 8, false}, {1900, 9, false}, {2650, 9, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecoveryCopySchedule schedule(3);
+        const Clock::time_point start = Clock::now();
+        for (const Look& look : c.looks)
+            EXPECT_EQ(schedule.due(look.changes, start + std::chrono::milliseconds(look.atMs)),
+                      look.due)
+                << look.atMs << " ms";
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "outside/partial_file.h"
+#include "base/partial_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
