@@ -222,6 +222,7 @@ std::vector<std::string> Project::useOriginalsForBrokenEditedCopies() {
                               quotedPath(picture.sourcePath) + " " + reason +
                               "; the picture itself is used.");
             picture.workingPath = picture.sourcePath;
+            picture.fileName = picture.sourcePath.filename().string();
             coverChanged = coverChanged || int(i) == slideshow->coverIndex;
             context_.flags.modified = true;
         }
@@ -264,6 +265,7 @@ bool handOverFiles(const fs::path& from, const fs::path& to, bool keepOriginals)
         bool sourceStays;
     };
     std::vector<HandedOver> done;
+    std::vector<fs::path> copiedAcross;
     auto undo = [&] {
         std::error_code ignored;
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
@@ -295,9 +297,11 @@ bool handOverFiles(const fs::path& from, const fs::path& to, bool keepOriginals)
         }
         if (!linkOrCopy(file, target)) return undo();
         done.push_back({file, target, true});
-        // Moved across filesystems: the original goes once the copy is whole.
-        if (!keepOriginals) fs::remove(file, error);
+        if (!keepOriginals) copiedAcross.push_back(file);
     }
+    // Moved across filesystems: the originals go once every file is over.
+    for (const fs::path& file : copiedAcross)
+        fs::remove(file, error);
     return true;
 }
 

@@ -70,6 +70,7 @@ bool ProjectReader::read(const fs::path& file) {
 }
 
 bool ProjectReader::fail(std::string problem) {
+    if (!problem.ends_with('.')) problem += '.';
     log_.writeLog("Project not read whole: " + problem);
     problem_ = std::move(problem);
     return false;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/path_text.h"
 #include "gui/gui_fixture.h"
 #include "gui/pages/photos_tab.h"
 #include "gui/url_recorder.h"
@@ -183,6 +184,31 @@ TEST_F(MainWindowTest, ABuildDisablesTheProjectCommandsUntilItEnds) {
         EXPECT_EQ(window->action("saveAction")->isEnabled(), enabled);
         EXPECT_EQ(window->action("exitAction")->isEnabled(), enabled);
     }
+}
+
+// An edited copy gone since the save is named when the project opens, and
+// its picture is shown as it is.
+TEST_F(MainWindowTest, OpeningNamesAnEditedCopyThatIsGone) {
+    addSlideshow();
+    SlideImage& picture = app.project.slideshows[0]->pictures[0];
+    const fs::path copy = app.project.folders().temporary / "~edited.png";
+    fs::copy_file(picture.sourcePath, copy);
+    picture.workingPath = copy;
+    const fs::path source = picture.sourcePath;
+    const fs::path project = temporary.path() / "edited.prg";
+    ASSERT_TRUE(app.session.saveProjectAs(project, false));
+    trigger("newAction");
+    fs::remove(copy);
+
+    notifier.shown.clear();
+    files.choices = {project};
+    trigger("openAction");
+    ASSERT_EQ(app.project.slideshows.size(), 1u);
+    EXPECT_EQ(app.project.slideshows[0]->pictures[0].workingPath, source);
+    ASSERT_EQ(notifier.shown.size(), 1u);
+    EXPECT_NE(notifier.shown[0].find(quotedPath(copy) + " of " + quotedPath(source)),
+              std::string::npos)
+        << notifier.shown[0];
 }
 
 TEST_F(MainWindowTest, PathsFromTheCommandLineOpenAProjectImportFoldersAndNameWhatIsNeither) {

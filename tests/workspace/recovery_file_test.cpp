@@ -295,8 +295,11 @@ TEST_F(RecoveryFileTest, CraftedCopiesAreReadWithTheProjectFileChecks) {
         (pictures() / "a.png").string() +
         "</strOriginalFile></pic></slideshow></cuteslideshows></rorevav>";
     std::ofstream(craftedRun / RecoveryFile::kProjectFileName) << project;
+    // The origin names a file of the user's that is no project, under a
+    // project's extension.
+    std::ofstream(photos / "notes.prg") << "my notes";
     std::ofstream(craftedRun / "origin.xml")
-        << "<velmoraRecovery><ProjectFile>" << (photos / "keep.txt").string()
+        << "<velmoraRecovery><ProjectFile>" << (photos / "notes.prg").string()
         << "</ProjectFile><Existed>1</Existed></velmoraRecovery>";
 
     EngineRun run(folders());
@@ -307,6 +310,9 @@ TEST_F(RecoveryFileTest, CraftedCopiesAreReadWithTheProjectFileChecks) {
     EXPECT_EQ(run.project().projectFilePath, user() / "project0.prg");
     EXPECT_NE(run.project().folders().working, photos);
     EXPECT_TRUE(run.project().flags().modified);
+    ASSERT_TRUE(addSlideshow(run.project(), "more", {"a.png"}));
+    EXPECT_TRUE(run.app.session.saveProject(false));
+    EXPECT_EQ(contentOf(photos / "notes.prg"), "my notes");
     EXPECT_EQ(contentOf(photos / "keep.txt"), "keep");
     EXPECT_TRUE(fs::is_symlink(recoveryFolder() / "run-link"));
 }
