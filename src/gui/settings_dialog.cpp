@@ -81,6 +81,10 @@ QWidget* SettingsDialog::buildNormalPage() {
     auto* folderRow = new QHBoxLayout;
     folder_ = new QLineEdit(page);
     folder_->setObjectName(QStringLiteral("outputFolder"));
+    // What is already in the folder stays as it is: the working files and
+    // the DVD go into a folder Velmora makes there.
+    folder_->setToolTip(
+        tr("Velmora makes a folder of its own in here for its working files and the DVD"));
     auto* browse = new QPushButton(tr("..."), page);
     browse->setObjectName(QStringLiteral("browseButton"));
     browse->setMaximumWidth(browse->fontMetrics().horizontalAdvance(QStringLiteral("....")) * 3);
