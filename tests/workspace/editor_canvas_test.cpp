@@ -10,6 +10,7 @@
 #include "image/picture_files_service.h"
 #include "image/picture_fixtures.h"
 #include "image/picture_loader.h"
+#include "support/file_size_limit.h"
 #include "support/temporary_folder.h"
 
 namespace velmora {
@@ -321,6 +322,36 @@ TEST_F(EditorCanvasTest, AFailedSaveLeavesThePictureAsItWas) {
     EXPECT_NE(reason.find("no-such-folder"), std::string::npos) << reason;
     EXPECT_EQ(picture.workingPath, source);
     EXPECT_TRUE(picture.edits.empty());
+}
+
+// A save cut short (the disk full, here a file size limit) leaves the
+// edited copy of the save before whole, and the picture with the edits that
+// copy shows.
+TEST_F(EditorCanvasTest, ASaveCutShortKeepsThePreviousEditedCopyWhole) {
+    const fs::path source = plainFile("white.png", {100, 100}, kWhite);
+    fs::create_directories(folder_ / "W" / "temp");
+    EditorCanvas canvas;
+    load(canvas, source);
+    canvas.rotate180();
+    SlideImage picture;
+    picture.sourcePath = picture.workingPath = source;
+    std::string reason;
+    ASSERT_TRUE(canvas.saveEdits(picture, folder_ / "W", &reason)) << reason;
+    const fs::path copy = picture.workingPath;
+    const std::vector<uint8_t> saved = test::readBytes(copy);
+    const std::vector<PictureEdit> edits = picture.edits;
+
+    canvas.rotateLeft90();
+    {
+        test::FileSizeLimit limit(saved.size() / 2);
+        EXPECT_FALSE(canvas.saveEdits(picture, folder_ / "W", &reason));
+    }
+    EXPECT_EQ(test::readBytes(copy), saved);
+    EXPECT_EQ(picture.workingPath, copy);
+    EXPECT_EQ(picture.edits.size(), edits.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "W" / "temp"),
+                            fs::directory_iterator()),
+              1);
 }
 
 TEST_F(EditorCanvasTest, ItemsAreSelectedMovedAndKeptInsideWithTheMouse) {
