@@ -413,27 +413,36 @@ bool RecoveryFile::restore() {
     return read;
 }
 
-// A copy that is not where the recovered project names it (the dead run's
-// working folder was removed) comes back from the recovery's folder into the
-// run's temp folder; one that is not kept there either is named by the check
-// of the edited copies that follows, and its picture rendered from its source.
+// The recovered project's edited pictures are the ones kept with its copy,
+// which agree with its edits: one the working folder holds still (a saved
+// project's folder stays) may have been edited again after the copy. Each
+// comes back into the run's temp folder unless the working copy is that very
+// file; one that is not kept is named by the check of the edited copies that
+// follows when it is gone, and its picture rendered from its source.
 void RecoveryFile::bringBackEditedCopies(const fs::path& editedFolder) {
     Project& project = app_.project;
     for (const auto& slideshow : project.slideshows) {
         bool coverChanged = false;
         for (size_t i = 0; i < slideshow->pictures.size(); ++i) {
             SlideImage& picture = slideshow->pictures[i];
-            if (picture.workingPath == picture.sourcePath || isPlainFile(picture.workingPath))
-                continue;
+            if (picture.workingPath == picture.sourcePath) continue;
             const fs::path kept = editedFolder / picture.workingPath.filename();
+            if (!isPlainFile(kept)) {
+                if (!isPlainFile(picture.workingPath))
+                    app_.log.writeLog("The edited copy " + quotedPath(picture.workingPath) +
+                                      " of " + quotedPath(picture.sourcePath) +
+                                      " is gone and not kept with the recovery copy.");
+                continue;
+            }
+            if (alreadyKept(picture.workingPath, kept)) continue;
             const fs::path target = project.folders().temporary / kept.filename();
-            std::string error = "it is not kept with the recovery copy";
-            if (isPlainFile(kept) && placeFile(kept, target, &error)) {
+            std::string error;
+            if (placeFile(kept, target, &error)) {
                 picture.workingPath = target;
                 coverChanged = coverChanged || int(i) == slideshow->coverIndex;
             } else {
-                app_.log.writeLog("The edited copy " + quotedPath(picture.workingPath) + " of " +
-                                  quotedPath(picture.sourcePath) + " is gone (" + error + ").");
+                app_.log.writeLog("The edited copy " + quotedPath(kept) +
+                                  " of the recovery copy cannot come back: " + error);
             }
         }
         if (coverChanged) slideshow->setCover(slideshow->coverIndex);

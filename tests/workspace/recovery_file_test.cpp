@@ -323,25 +323,33 @@ QRgb colourOf(const fs::path& picture) {
 
 // A copy written while the last one stands, and killed before its project
 // file was written, leaves the one before whole: its edits and its edited
-// pictures agree.
+// pictures agree, even when the picture was edited again after it (in a
+// saved project's folder, which outlives the run).
 TEST_F(RecoveryFileTest, ACopyCutShortLeavesTheOneBeforeWholeAndInAgreement) {
     constexpr QRgb kSecondColour = 0xFF10E010;
+    constexpr QRgb kUnrecordedColour = 0xFFE0E010;
     fs::path firstCopy;
     {
         EngineRun run(folders());
         ASSERT_TRUE(addSlideshow(run.project(), "trip", {"a.png"}));
+        ASSERT_TRUE(run.app.session.saveProjectAs(user() / "mine.prg", false));
         SlideImage& picture = run.project().slideshows[0]->pictures[0];
-        const fs::path working = run.project().folders().working;
-        ASSERT_EQ(saveEditedPictureCopy(picture, Picture::filled({64, 48}, kEditedColour), working),
-                  0);
+        // As the editor saves: one place for the picture's edited copy.
+        const fs::path editedCopy = run.project().folders().temporary / "~a.png";
+        const auto edit = [&](QRgb colour) {
+            std::string reason;
+            picture.workingPath = editedCopy;
+            run.project().flags().modified = true;
+            return Picture::filled({64, 48}, colour).savePng(editedCopy, &reason);
+        };
+        ASSERT_TRUE(edit(kEditedColour));
         ASSERT_TRUE(run.recovery.saveIfModified());
         firstCopy = run.recovery.path();
         const fs::path kept = firstCopy.parent_path() / "edited" / picture.workingPath.filename();
         ASSERT_EQ(colourOf(kept), kEditedColour);
 
         // The picture edited again: the copy kept with the first set is not.
-        ASSERT_EQ(saveEditedPictureCopy(picture, Picture::filled({64, 48}, kSecondColour), working),
-                  0);
+        ASSERT_TRUE(edit(kSecondColour));
         EXPECT_EQ(colourOf(kept), kEditedColour);
         ASSERT_TRUE(addSlideshow(run.project(), "more", {"c.png"}));
 
@@ -353,8 +361,10 @@ TEST_F(RecoveryFileTest, ACopyCutShortLeavesTheOneBeforeWholeAndInAgreement) {
                            picture.workingPath.filename()),
                   kSecondColour);
 
-        // A third, killed before its project file: the edited picture is
-        // there, the project that goes with it is not.
+        // Edited again, and a third copy killed before its project file:
+        // the edited picture is there, the project that goes with it is not.
+        ASSERT_TRUE(edit(kUnrecordedColour));
+        picture.edits.push_back(PictureEdit{});
         const fs::path cutShort = run.recovery.path().parent_path().parent_path() / "copy-9";
         fs::create_directories(cutShort / "edited");
         fs::copy_file(picture.workingPath, cutShort / "edited" / picture.workingPath.filename());
@@ -366,7 +376,9 @@ TEST_F(RecoveryFileTest, ACopyCutShortLeavesTheOneBeforeWholeAndInAgreement) {
     EXPECT_EQ(next.recovery.foundFile(), firstCopy);
     next.recovery.restore();
     EXPECT_EQ(next.slideshowNames(), (std::vector<std::string>{"trip", "more"}));
-    EXPECT_EQ(colourOf(next.project().slideshows[0]->pictures[0].workingPath), kSecondColour);
+    const SlideImage& restored = next.project().slideshows[0]->pictures[0];
+    EXPECT_TRUE(restored.edits.empty());
+    EXPECT_EQ(colourOf(restored.workingPath), kSecondColour);
 }
 
 TEST(RecoveryCopySchedule, ACopyFollowsAPauseOrAtTheLatestTheLongestWait) {
