@@ -395,10 +395,10 @@ TEST(RecoveryCopySchedule, ACopyFollowsAPauseOrAtTheLatestTheLongestWait) {
     } cases[] = {
         {"no change", {{0, 3, false}, {5000, 3, false}}},
         {"one change, then quiet",
-         {{0, 4, false}, {500, 4, false}, {750, 4, true}, {1000, 4, false}}},
+         {{0, 4, false}, {400, 4, false}, {500, 4, true}, {700, 4, false}}},
         {"steady changes",
-         {{0, 4, false}, {400, 5, false}, {800, 6, false}, {1200, 7, false}, {1500, 8, true},
-          {1750, 8, false}, {1900, 9, false}, {2650, 9, true}}},
+         {{0, 4, false}, {300, 5, false}, {600, 6, false}, {900, 7, false}, {1000, 8, true},
+          {1200, 8, false}, {1300, 9, false}, {1800, 9, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
