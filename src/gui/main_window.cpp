@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/file_checks.h"
 #include "base/notifier.h"
 #include "disc/disc_space.h"
 #include "gui/about_dialog.h"
@@ -313,6 +314,11 @@ void MainWindow::openPaths(const std::vector<std::filesystem::path>& paths) {
             folders.push_back(path);
         } else if (!std::filesystem::exists(path, error)) {
             parts_.notifier.show("'" + path.string() + "' does not exist.", "Velmora",
+                                 NotifierIcon::Warning);
+        } else if (std::string reason; !isRegularFile(path, &reason)) {
+            // A FIFO or a device is never opened: reading it would hang the window.
+            parts_.app.log.writeLog("Not opened: '" + path.string() + "' " + reason);
+            parts_.notifier.show("'" + path.string() + "' " + reason + ".", "Velmora",
                                  NotifierIcon::Warning);
         } else if (!project && looksLikeProjectFile(path)) {
             project = path;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <algorithm>
 
+#include "base/path_text.h"
+#include "image/picture_loader.h"
 #include "workspace/application.h"
 #include "workspace/picture_strip.h"
 
@@ -51,11 +53,17 @@ void drawText(QPainter& painter, const QRect& box, const std::string& text) {
 // (the covers are drawn larger, for sharp lists on dense screens); the
 // strip shows it at half size.
 void PictureStrip::loadImages() {
-    defaultPicture_ = QImage(QString::fromStdString(app_.preferences.defaultImage.string()));
+    // The preferences name the default picture: it is read as any picture
+    // is, so a FIFO or a device named there is refused instead of waited on.
+    std::string reason;
+    defaultPicture_ = loadPicture(app_.preferences.defaultImage, &reason).image();
+    if (defaultPicture_.isNull())
+        app_.log.writeLog("The default picture " + quotedPath(app_.preferences.defaultImage) +
+                          " is not shown: " + reason);
     for (int entry = 0; entry < TransitionCatalogue::kEntryCount; ++entry) {
         const std::filesystem::path file = app_.resources.effectCoverFolder /
                                            std::string(TransitionCatalogue::coverFileName(entry));
-        QImage cover(QString::fromStdString(file.string()));
+        QImage cover = loadPicture(file, &reason, AlphaHandling::Keep).image();
         if (!cover.isNull())
             cover = cover.scaled(StripLayout::kThumbnailSize, Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +77,19 @@ class DesktopProgramTest : public ::testing::Test {
             std::this_thread::sleep_for(50ms);
         }
         return false;
+    }
+    // Waits until the log holds `line` at least `count` times.
+    bool logShowsAtLeast(const std::string& line, size_t count) {
+        for (auto waited = 0ms; waited < 30s; waited += 50ms) {
+            if (occurrences(fileText(log()), line) >= count) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+    void stopFirst() {
+        kill(running_, SIGKILL);
+        waitpid(running_, nullptr, 0);
+        running_ = -1;
     }
     // A folder of `count` small pictures.
     fs::path pictureFolder(const std::string& name, int count) {
@@ -235,6 +249,40 @@ TEST_F(DesktopProgramTest, AKilledWindowLosesAtMostItsLastSeconds) {
     }
     std::cout << "Changes not in the copy at the kill: " << lost << " of "
               << kChangesPerTrial * std::size(killAfterMs) << '\n';
+}
+
+// A FIFO named on the command line, handed over to a running window or
+// named as the default picture by the preferences is refused at once: the
+// window goes on answering later starts.
+TEST_F(DesktopProgramTest, SpecialFilesNeverHangTheWindow) {
+    const fs::path fifo = folder_.path() / "pipe.prg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string refused = "Not opened: '" + fifo.string() + "' is a FIFO";
+
+    ASSERT_TRUE(startFirst()) << fileText(log());
+    EXPECT_EQ(test::runProgram({kVelmora, fifo.string()}).exitCode, 0);
+    EXPECT_TRUE(logShowsAtLeast(refused, 1)) << fileText(log());
+    EXPECT_EQ(test::runProgram({kVelmora}).exitCode, 0);  // still answering
+    stopFirst();
+
+    fs::remove(log());
+    ASSERT_TRUE(startFirst(fifo.string())) << fileText(log());
+    EXPECT_TRUE(logShowsAtLeast(refused, 1)) << fileText(log());
+    EXPECT_EQ(test::runProgram({kVelmora}).exitCode, 0);
+    stopFirst();
+
+    // The preferences written by those starts, now naming the FIFO.
+    std::string preferences = fileText(user() / "referenceFile.xml");
+    const size_t start = preferences.find("<DefaultImage>");
+    const size_t end = preferences.find("</DefaultImage>");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << preferences;
+    preferences.replace(start, end - start, "<DefaultImage>" + fifo.string());
+    std::ofstream(user() / "referenceFile.xml", std::ios::binary) << preferences;
+    fs::remove(log());
+    ASSERT_TRUE(startFirst()) << fileText(log());
+    EXPECT_TRUE(logShowsAtLeast("The default picture \"" + fifo.string() + "\" is not shown", 1))
+        << fileText(log());
+    EXPECT_EQ(test::runProgram({kVelmora}).exitCode, 0);
 }
 
 }  // namespace
