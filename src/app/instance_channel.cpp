@@ -5,6 +5,10 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QLocalSocket>
+#include <QTimer>
+
+#include "base/path_text.h"
+#include "base/private_socket.h"
 
 namespace velmora {
 
@@ -12,45 +16,103 @@ namespace {
 
 // What the first copy answers once it has taken a request.
 constexpr char kTaken[] = "taken\n";
+// How often the first copy makes sure it still listens.
+constexpr int kListeningCheckMilliseconds = 2000;
 
 QString pathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }
 
-// The socket's name, one per user and user folder; it lives in the
-// temporary folder, as a user folder's path may be too long for a socket.
-QString serverNameFor(const std::filesystem::path& userFolder) {
+// The socket's name, one per user folder, in a folder of this user's.
+std::string socketNameFor(const std::filesystem::path& userFolder) {
     const QByteArray digest = QCryptographicHash::hash(pathText(userFolder).toUtf8(),
                                                        QCryptographicHash::Sha256);
-    return QStringLiteral("velmora-%1-%2")
-        .arg(::getuid())
-        .arg(QString::fromLatin1(digest.toHex().left(16)));
+    return "velmora-" + digest.toHex().left(16).toStdString();
 }
 
 }  // namespace
 
-InstanceChannel::InstanceChannel(const std::filesystem::path& userFolder, QObject* parent)
-    : QObject(parent),
-      lock_(pathText(userFolder / "velmora.lock")),
-      serverName_(serverNameFor(userFolder)) {
-    lock_.setStaleLockTime(0);  // a crashed run's lock is stale by its process, not its age
-    // Only this user may hand the window anything.
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_.nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            readRequest(socket);
+void HandOverServer::incomingConnection(quintptr socketDescriptor) {
+    const int fd = int(socketDescriptor);
+    if (!peerIsThisUser(fd)) {
+        ::close(fd);
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        ::close(fd);
+        return;
+    }
+    std::erase_if(connections_, [](const QPointer<QLocalSocket>& kept) { return kept.isNull(); });
+    if (connections_.size() >= kMostConnections) {
+        if (QLocalSocket* oldest = connections_.front()) {
+            oldest->abort();
+            oldest->deleteLater();
         }
+        connections_.pop_front();
+    }
+    connections_.emplace_back(socket);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(kIdleMilliseconds, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
     });
+    emit connectionAccepted(socket);
 }
 
-bool InstanceChannel::claim() {
-    if (!lock_.tryLock(0)) return false;
+InstanceChannel::InstanceChannel(const std::filesystem::path& userFolder, QObject* parent)
+    : QObject(parent), userFolder_(userFolder), server_(this) {
+    connect(&server_, &HandOverServer::connectionAccepted, this, &InstanceChannel::serve);
+}
+
+InstanceChannel::Claim InstanceChannel::claim() {
+    switch (lock_.acquire(userFolder_ / "velmora.lock", &problem_)) {
+        case InstanceLock::Outcome::HeldByAnotherRun:
+            return Claim::Running;
+        case InstanceLock::Outcome::Failed:
+            return Claim::Failed;
+        case InstanceLock::Outcome::Taken:
+            break;
+    }
+    listen();
+    // A server closes for good when accepting fails: it is opened again.
+    listening_ = new QTimer(this);
+    connect(listening_, &QTimer::timeout, this, [this] {
+        if (!socketPath_.empty() && !server_.isListening()) listen();
+    });
+    listening_->start(kListeningCheckMilliseconds);
+    return Claim::First;
+}
+
+std::filesystem::path InstanceChannel::findSocketPath(std::string* problem) const {
+    const std::optional<std::filesystem::path> folder =
+        privateSocketFolder(userFolder_ / "socket", problem);
+    return folder ? *folder / socketNameFor(userFolder_) : std::filesystem::path();
+}
+
+void InstanceChannel::listen() {
+    std::string problem;
+    socketPath_ = findSocketPath(&problem);
+    if (socketPath_.empty()) {
+        problem_ = problem + "; later starts cannot hand this window what they open.";
+        return;
+    }
     // The lock is ours, so a socket of that name is a dead run's.
-    QLocalServer::removeServer(serverName_);
-    server_.listen(serverName_);  // without it a later start cannot reach us, nothing worse
-    return true;
+    QLocalServer::removeServer(pathText(socketPath_));
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_.listen(pathText(socketPath_))) {
+        problem_ = "No socket can be made at " + quotedPath(socketPath_) + " (" +
+                   server_.errorString().toStdString() +
+                   "); later starts cannot hand this window what they open.";
+        return;
+    }
+    problem_.clear();
+}
+
+void InstanceChannel::serve(QLocalSocket* socket) {
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    readRequest(socket);
 }
 
 void InstanceChannel::readRequest(QLocalSocket* socket) {
@@ -65,9 +127,14 @@ void InstanceChannel::readRequest(QLocalSocket* socket) {
 }
 
 bool InstanceChannel::handOver(const QStringList& paths, int timeoutMs) {
+    std::string problem;
+    const std::filesystem::path socketPath = findSocketPath(&problem);
+    if (socketPath.empty()) return false;
     QLocalSocket socket;
-    socket.connectToServer(serverName_);
+    socket.connectToServer(pathText(socketPath));
     if (!socket.waitForConnected(timeoutMs)) return false;
+    // Only a window of this user's is handed the paths.
+    if (!peerIsThisUser(int(socket.socketDescriptor()))) return false;
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
     out << paths;

@@ -77,6 +77,7 @@ int runWindow(const velmora::AppFolders& folders, const Options& options,
     const DesktopSettings desktop(settings);
     app.log.writeLog("software version:" + desktop.version().toStdString());
     app.log.writeLog("Software start!");
+    if (!channel.problem().empty()) app.log.writeLog(channel.problem());
 
     DesktopFileDialogs fileDialogs;
     RecoveryFile recovery(app);
@@ -138,13 +139,24 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     fs::create_directories(folders.userFolder, ignored);
     velmora::InstanceChannel channel(folders.userFolder);
-    if (!channel.claim()) {
-        if (channel.handOver(options.paths)) return 0;
-        std::fprintf(stderr,
-                     "velmora: Velmora is running for %s but does not answer; try again once "
-                     "its window responds\n",
-                     folders.userFolder.c_str());
-        return 1;
+    switch (channel.claim()) {
+        case velmora::InstanceChannel::Claim::Running:
+            if (channel.handOver(options.paths)) return 0;
+            std::fprintf(stderr,
+                         "velmora: Velmora is running for %s but does not answer; try again "
+                         "once its window responds\n",
+                         folders.userFolder.c_str());
+            return 1;
+        case velmora::InstanceChannel::Claim::Failed:
+            std::fprintf(stderr, "velmora: %s\n", channel.problem().c_str());
+            QMessageBox::critical(nullptr, QStringLiteral("Velmora"),
+                                  QString::fromStdString(channel.problem()));
+            return 1;
+        case velmora::InstanceChannel::Claim::First:
+            break;
     }
+    // Without its socket the window still runs; later starts cannot reach it.
+    if (!channel.problem().empty())
+        std::fprintf(stderr, "velmora: %s\n", channel.problem().c_str());
     return runWindow(folders, options, channel);
 }

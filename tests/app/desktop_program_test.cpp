@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -18,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_descriptor.h"
+#include "base/instance_lock.h"
 #include "support/run_program.h"
 #include "support/temporary_folder.h"
 
@@ -206,7 +213,10 @@ TEST_F(DesktopProgramTest, TerminationKeepsACurrentRecoveryCopyAndReleasesTheLoc
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 128 + signalNumber);
         EXPECT_NE(newestRecoveryCopy(user()).find("<name>lake</name>"), std::string::npos);
-        EXPECT_FALSE(fs::exists(user() / "velmora.lock"));
+        std::string problem;
+        InstanceLock lock;
+        EXPECT_EQ(lock.acquire(user() / "velmora.lock", &problem), InstanceLock::Outcome::Taken)
+            << problem;
         EXPECT_NE(fileText(log()).find("Ending on signal"), std::string::npos);
     }
 }
@@ -283,6 +293,41 @@ TEST_F(DesktopProgramTest, SpecialFilesNeverHangTheWindow) {
     EXPECT_TRUE(logShowsAtLeast("The default picture \"" + fifo.string() + "\" is not shown", 1))
         << fileText(log());
     EXPECT_EQ(test::runProgram({kVelmora}).exitCode, 0);
+}
+
+// The hand-over socket lives in a folder only this user may enter, and a
+// flood of idle connections (more than the process has descriptors for)
+// neither stops it listening nor keeps the next start from being heard.
+TEST_F(DesktopProgramTest, TheHandOverSocketIsPrivateAndOutlastsAFlood) {
+    const fs::path runtime = folder_.path() / "runtime";
+    fs::create_directories(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_TRUE(startFirst()) << fileText(log());
+    const fs::path socketFolder = runtime / "velmora";
+    EXPECT_EQ(fs::status(socketFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::path socket;
+    for (const auto& entry : fs::directory_iterator(socketFolder))
+        if (entry.is_socket()) socket = entry.path();
+    ASSERT_FALSE(socket.empty());
+
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+    setrlimit(RLIMIT_NOFILE, &files);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    std::vector<FileDescriptor> idle;
+    for (int i = 0; i < 1100; ++i) {
+        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+            << i << ": " << std::strerror(errno);
+        idle.push_back(std::move(fd));
+    }
+    const auto handOver = test::runProgram({kVelmora, pictureFolder("flood", 1).string()});
+    EXPECT_EQ(handOver.exitCode, 0) << handOver.output;
+    EXPECT_TRUE(logShows("Slideshow \"flood\" imported with 1 pictures")) << fileText(log());
+    EXPECT_TRUE(fs::exists(socket));
 }
 
 }  // namespace
