@@ -19,6 +19,7 @@
 #include "cli/terminal_display.h"
 #include "disc/build_job.h"
 #include "disc/disc_space.h"
+#include "disc/dvd_output.h"
 #include "interfaces/run_result.h"
 #include "interfaces/video_format.h"
 #include "workspace/application.h"
@@ -190,11 +191,13 @@ std::optional<int> checkBeforeBuild(const CliArguments& arguments, Application& 
         if (!problem.empty()) return fail(problem);
     }
     const fs::path& output = app.project.folders().output;
-    std::error_code ignored;
-    fs::create_directories(output, ignored);
+    // A file, a folder that cannot be made or written: said as it is.
+    if (const std::string problem = dvdOutputProblem(output, app.project.folders().working);
+        !problem.empty())
+        return fail(problem);
     if (!outputLock.acquire(output)) {
         return fail("the output folder " + quotedPath(output) +
-                    " is in use by another run of Velmora (or cannot be opened)");
+                    " is in use by another run of Velmora");
     }
     return std::nullopt;
 }

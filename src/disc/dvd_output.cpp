@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "base/log.h"
 #include "base/path_text.h"
@@ -27,11 +28,37 @@ bool isAbsentOrRealFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::string dvdOutputProblem(const fs::path& output, const fs::path& workingFolder) {
+namespace {
+
+// What a path that should be a folder is instead, for a message.
+std::string kindOf(const fs::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return {};
+    if (S_ISDIR(status.st_mode)) return {};
+    if (S_ISREG(status.st_mode)) return "is a file, not a folder";
+    return "is not a folder";
+}
+
+// The folders from `folder` up to the first one that exists, deepest first:
+// what making `folder` would make.
+std::vector<fs::path> missingFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path step = folder; !step.empty() && !fs::exists(fs::symlink_status(step, error));
+         step = step.parent_path()) {
+        missing.push_back(step);
+        if (step == step.parent_path()) break;
+    }
+    return missing;
+}
+
+std::string folderProblem(const fs::path& output, const fs::path& workingFolder) {
     const std::string named = "The output folder " + quotedPath(output);
     std::error_code error;
+    if (const std::string kind = kindOf(output); !kind.empty()) return named + " " + kind + ".";
     fs::create_directories(output, error);
-    if (!fs::is_directory(output, error)) return named + " cannot be made.";
+    if (!fs::is_directory(output, error))
+        return named + " cannot be made" + (error ? ": " + error.message() : std::string()) + ".";
     if (::access(output.c_str(), W_OK | X_OK) != 0)
         return named + " cannot be written: " + std::strerror(errno) + ".";
     if (const std::string problem = outputFolderProblem(output, workingFolder); !problem.empty())
@@ -41,6 +68,21 @@ std::string dvdOutputProblem(const fs::path& output, const fs::path& workingFold
             return named + " holds a " + dvdFolder + " that is not a folder of its own.";
     }
     return {};
+}
+
+}  // namespace
+
+std::string dvdOutputProblem(const fs::path& output, const fs::path& workingFolder) {
+    const std::vector<fs::path> made = missingFolders(output);
+    const std::string problem = folderProblem(output, workingFolder);
+    // A folder refused leaves nothing behind: what was made for it goes
+    // again (only while empty).
+    if (!problem.empty()) {
+        std::error_code ignored;
+        for (const fs::path& folder : made)
+            fs::remove(folder, ignored);
+    }
+    return problem;
 }
 
 void removeEarlierDvd(const fs::path& output, const Log& log) {

@@ -289,6 +289,10 @@ TEST_F(HostileRunsTest, SpecialFilesAreRefusedAtOnce) {
         {{"make", "--pictures", (folder_ / "nowhere").string(), "--output", output.string()},
          1,
          "nowhere"},
+        {withMusic({"make", "--pictures", pictures().string(), "--output",
+                    (pictures() / "p0.jpg").string()}),
+         1,
+         "p0.jpg\" is a file, not a folder"},
     };
     for (const auto& c : cases) {
         auto run = start(c.arguments);

@@ -385,7 +385,9 @@ TEST_F(BuildJobTest, AProjectThatCannotBeBuiltIsRefusedBeforeItStarts) {
     } cases[] = {
         {stack_.folders.temporary / "disc", "lies inside the working folder"},
         {stack_.folders.working, "lies inside the working folder"},
+        {stack_.folders.temporary / "new" / "disc", "lies inside the working folder"},
         {plainFile / "disc", "cannot be made"},
+        {plainFile, "is a file, not a folder"},
         {linkFolder, "VIDEO_TS that is not a folder of its own"},
     };
     const WorkingFolders own = stack_.folders;
@@ -393,10 +395,14 @@ TEST_F(BuildJobTest, AProjectThatCannotBeBuiltIsRefusedBeforeItStarts) {
         WorkingFolders folders = own;
         folders.output = c.output;
         stack_.project.setFolders(folders);
+        const bool existed = fs::exists(c.output);
         EXPECT_FALSE(job_.startBuild({})) << c.output;
         EXPECT_NE(job_.refusalReason().find(c.reason), std::string::npos) << job_.refusalReason();
         EXPECT_NE(job_.refusalReason().find(c.output.string()), std::string::npos);
+        // A folder refused is not left behind, made and empty.
+        EXPECT_EQ(fs::exists(c.output), existed) << c.output;
     }
+    EXPECT_FALSE(fs::exists(stack_.folders.temporary / "new"));
     stack_.project.setFolders(own);
 
     // Far more than a disc holds (a hand-made project): refused at once.
