@@ -105,7 +105,8 @@ int burnFolder(Application& app, const BurnRequest& request) {
     if (!fs::is_directory(folderHoldingVideoTs(folder) / "VIDEO_TS"))
         return fail(quotedPath(folder) + " holds no VIDEO_TS folder");
     if (!request.imageFile.empty()) {
-        const std::string problem = isoTargetProblem(request.imageFile, request.force);
+        const std::string problem =
+            isoTargetProblem(request.imageFile, request.force, kForceReplaces);
         if (!problem.empty()) return fail(problem);
     }
     LibburnDiscWriter writer(

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "disc/iso_target.h"
 
@@ -11,6 +12,9 @@ class Application;
 }
 
 namespace velmora::cli {
+
+// What the command line offers for an existing file that is no ISO image.
+inline constexpr std::string_view kForceReplaces = "--force replaces it";
 
 // How a finished DVD folder is to be written.
 struct BurnRequest {

@@ -187,7 +187,8 @@ int writeImage(const CliArguments& arguments, Application& app, int buildResult)
 std::optional<int> checkBeforeBuild(const CliArguments& arguments, Application& app,
                                     FolderLock& outputLock) {
     if (!arguments.iso.empty()) {
-        const std::string problem = isoTargetProblem(fs::absolute(arguments.iso), arguments.force);
+        const std::string problem = isoTargetProblem(fs::absolute(arguments.iso), arguments.force,
+                                                     kForceReplaces);
         if (!problem.empty()) return fail(problem);
     }
     const fs::path& output = app.project.folders().output;

@@ -57,7 +57,7 @@ std::string folderProblem(const fs::path& iso) {
 
 }  // namespace
 
-std::string isoTargetProblem(const fs::path& iso, bool force) {
+std::string isoTargetProblem(const fs::path& iso, bool force, std::string_view howToReplace) {
     if (iso.empty()) return {};
     if (!iso.has_filename() || iso.filename() == "." || iso.filename() == "..")
         return quotedPath(iso) + " names a folder, not an ISO image file";
@@ -73,12 +73,13 @@ std::string isoTargetProblem(const fs::path& iso, bool force) {
         case IsoCheck::Iso:
             return {};
         case IsoCheck::NotIso:
-            return quotedPath(iso) + " exists and is not an ISO image; --force replaces it";
+            return quotedPath(iso) + " exists and is not an ISO image; " +
+                   std::string(howToReplace);
         case IsoCheck::Unreadable:
             break;
     }
     return quotedPath(iso) + " cannot be read to see whether it is an ISO image (" + reason +
-           "); --force replaces it";
+           "); " + std::string(howToReplace);
 }
 
 }  // namespace velmora

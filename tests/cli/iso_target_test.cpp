@@ -71,7 +71,7 @@ TEST(IsoTargetProblem, RefusesWhatIsNoImageFileOrCannotBecomeOne) {
         SCOPED_TRACE(c.what);
         // Permissions do not hold back root.
         if (c.iso.parent_path() == folder / "locked" && ::geteuid() == 0) continue;
-        const std::string problem = isoTargetProblem(c.iso, c.force);
+        const std::string problem = isoTargetProblem(c.iso, c.force, "--force replaces it");
         if (c.refusal == nullptr) {
             EXPECT_EQ(problem, "");
             continue;

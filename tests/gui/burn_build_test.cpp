@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <fstream>
 
 #include "gui/gui_fixture.h"
 #include "gui/pages/burn_tab.h"
@@ -138,8 +139,20 @@ TEST_F(BurnBuildTest, TheImageTargetWritesAnIsoImageAPlayerOpens) {
     QRadioButton* imageTarget = tab->imageTarget();
     QTest::mouseClick(imageTarget, Qt::LeftButton, {}, QPoint(8, imageTarget->height() / 2));
     ASSERT_TRUE(imageTarget->isChecked());
-    tab->imageField()->setText(QString::fromStdString(image.string()));
     tab->burnBox()->setChecked(true);
+
+    // A file of the user's that is no image is not replaced, and the window
+    // does not speak of command-line flags.
+    const fs::path notes = image.parent_path() / "notes.iso";
+    std::ofstream(notes) << "my notes";
+    tab->imageField()->setText(QString::fromStdString(notes.string()));
+    clickMake();
+    EXPECT_FALSE(tab->isBusy());
+    ASSERT_FALSE(notifier.shown.empty());
+    EXPECT_NE(notifier.shown.back().find("is not an ISO image"), std::string::npos);
+    EXPECT_EQ(notifier.shown.back().find("--force"), std::string::npos) << notifier.shown.back();
+
+    tab->imageField()->setText(QString::fromStdString(image.string()));
     clickMake();
     ASSERT_TRUE(test::waitUntil([&] { return tab->station().writing(); }, kBuildMs))
         << (notifier.shown.empty() ? std::string() : notifier.shown.back());

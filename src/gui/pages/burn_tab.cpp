@@ -392,7 +392,8 @@ bool BurnTab::imageTargetReady() {
     if (target() != WriteTarget::ImageFile) return true;
     const std::string problem = imageField_->text().trimmed().isEmpty()
                                     ? std::string("Choose the ISO image file to write.")
-                                    : isoTargetProblem(imageFile(), false);
+                                    : isoTargetProblem(imageFile(), false,
+                                                       "choose another file, or remove it first");
     if (problem.empty()) return true;
     parts_.notifier.show(problem, "Warning", NotifierIcon::Warning);
     return false;
