@@ -118,9 +118,7 @@ std::optional<int> applyMusicAndMenu(const CliArguments& arguments, Application&
     }
     if (!arguments.menuMusic.empty()) {
         const fs::path music = fs::absolute(arguments.menuMusic);
-        if (app.audio.GetFileTimeLength(music) == 0)
-            return fail("file:'" + music.string() +
-                        "' is not a legal mp3 file, so it will not be added!");
+        if (app.audio.GetFileTimeLength(music) == 0) return fail(musicRefusal(music, app.audio));
         app.menu.setMenuMusic(music, working, app.context);
     }
     if (arguments.theme) {

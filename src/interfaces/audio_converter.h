@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace velmora {
 
@@ -29,6 +30,13 @@ class AudioConverterLibrary {
     // Duration in whole seconds; 0 for anything that is not decodable audio
     // (and for what is not a regular file, which is never opened for reading).
     virtual int GetFileTimeLength(const std::filesystem::path& file) = 0;
+    // Why a file has no length (a sentence fragment: "it is a FIFO, not a
+    // file", "not an audio file FFmpeg can read (...)"); empty when it has
+    // one or when nothing more is known.
+    virtual std::string audioProblem(const std::filesystem::path& file) {
+        (void)file;
+        return {};
+    }
 
     // Converts `source` into `target`, no further than `limit`. 0 when done;
     // 2 when `cancel` was set (tested between packets); −1 when the target

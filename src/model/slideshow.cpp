@@ -311,15 +311,22 @@ int Slideshow::addAudioTrack(const fs::path& path, const fs::path& workingFolder
     track.sourcePath = fs::exists(path, error) ? path : context_.defaultMusic;
     track.durationSeconds = context_.audio.GetFileTimeLength(track.sourcePath);
     if (track.durationSeconds == 0) {
-        context_.notifier.show(
-            "file:'" + path.string() + "' is not a legal mp3 file, so it will not be added!",
-            "Velmora", NotifierIcon::Warning);
+        context_.notifier.show(musicRefusal(path, context_.audio), "Velmora",
+                               NotifierIcon::Warning);
         return 0;
     }
     track.durationText = clockText(track.durationSeconds);
     audioTracks.push_back(std::move(track));
     recomputeAudioStarts();
     return 0;
+}
+
+std::string musicRefusal(const fs::path& file, AudioConverterLibrary& audio) {
+    std::string text =
+        "file:'" + file.string() + "' is not a legal mp3 file, so it will not be added!";
+    if (const std::string problem = audio.audioProblem(file); !problem.empty())
+        text += " (" + problem + ")";
+    return text;
 }
 
 int Slideshow::addDefaultAudio(const fs::path& workingFolder) {

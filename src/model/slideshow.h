@@ -109,4 +109,8 @@ class Slideshow {
     ProjectContext& context_;
 };
 
+// The refusal of a music file: the program's own sentence, and after it
+// what is wrong with the file when that is known (a FIFO, no sound in it).
+std::string musicRefusal(const std::filesystem::path& file, AudioConverterLibrary& audio);
+
 }  // namespace velmora

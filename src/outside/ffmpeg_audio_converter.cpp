@@ -80,6 +80,15 @@ int FfmpegAudioConverter::GetFileTimeLength(const std::filesystem::path& file) {
     return int(std::clamp(std::floor(seconds), 0.0, double(INT_MAX)));
 }
 
+std::string FfmpegAudioConverter::audioProblem(const std::filesystem::path& file) {
+    FfmpegAudioDecoder decoder;
+    std::string reason;
+    if (decoder.open(file, &reason) != 0) return reason;
+    FramePtr frame(av_frame_alloc());
+    if (!frame || decoder.nextFrame(frame.get()) != 0) return "no sound could be decoded from it";
+    return {};
+}
+
 int FfmpegAudioConverter::xToMp2(const std::filesystem::path& source,
                                  const std::filesystem::path& target, const Event& cancel,
                                  const ConversionLimit& limit) {

@@ -19,6 +19,7 @@ class FfmpegAudioConverter final : public AudioConverterLibrary {
     explicit FfmpegAudioConverter(const Log& log);
 
     int GetFileTimeLength(const std::filesystem::path& file) override;
+    std::string audioProblem(const std::filesystem::path& file) override;
     int xToMp2(const std::filesystem::path& source, const std::filesystem::path& target,
                const Event& cancel, const ConversionLimit& limit = {}) override;
 

@@ -63,9 +63,7 @@ void MenuCommands::showMenu() {
 
 bool MenuCommands::chooseMenuMusic(const fs::path& file) {
     if (app_.audio.GetFileTimeLength(file) == 0) {
-        notifier_.show(
-            "file:'" + file.string() + "' is not a legal mp3 file, so it will not be added!",
-            "Velmora", NotifierIcon::Warning);
+        notifier_.show(musicRefusal(file, app_.audio), "Velmora", NotifierIcon::Warning);
         return false;
     }
     musicPath_ = file;

@@ -168,12 +168,15 @@ TEST_F(AudioConverterTest, WhatIsNotSoundMeasuresZeroAndIsRefused) {
 
     // A truncated file still holds sound: it measures and converts cleanly.
     EXPECT_GE(converter_.GetFileTimeLength(folder_ / "truncated.mp3"), 2);
+    EXPECT_EQ(converter_.audioProblem(folder_ / "truncated.mp3"), "");
     EXPECT_EQ(converter_.xToMp2(folder_ / "truncated.mp3", folder_ / "truncated.mp2", cancel_), 0);
 
     for (const char* name :
          {"picture.mp3", "empty.mp3", "text.wav", "noise.wma", "silent.mpg", "absent.mp3"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(converter_.GetFileTimeLength(folder_ / name), 0);
+        // Why, for the refusal the user sees.
+        EXPECT_NE(converter_.audioProblem(folder_ / name), "");
         const fs::path target = folder_ / (std::string(name) + ".mp2");
         EXPECT_NE(converter_.xToMp2(folder_ / name, target, cancel_), 0);
         EXPECT_FALSE(fs::exists(target));
@@ -205,7 +208,11 @@ TEST_F(AudioConverterTest, WhatIsNotARegularFileIsRefusedAtOnceAndNamed) {
             test::resultWithin([&] { return converter_.GetFileTimeLength(source); }, fifos);
         const auto converted =
             test::resultWithin([&] { return converter_.xToMp2(source, target, cancel_); }, fifos);
-        ASSERT_TRUE(measured.has_value() && converted.has_value()) << "blocked on " << source;
+        const auto problem =
+            test::resultWithin([&] { return converter_.audioProblem(source); }, fifos);
+        ASSERT_TRUE(measured.has_value() && converted.has_value() && problem.has_value())
+            << "blocked on " << source;
+        EXPECT_NE(problem->find(special.reason), std::string::npos) << *problem;
         EXPECT_EQ(*measured, 0);
         EXPECT_EQ(*converted, 1);
         EXPECT_FALSE(fs::exists(target));

@@ -69,10 +69,15 @@ TEST_F(MusicListTest, AddsAudioFilesAndFoldersToTheFirstSlideshowOnly) {
     EXPECT_EQ(names(), "0:single.flac 1:a.wav 2:b.mp3 ");
     EXPECT_TRUE(app_.project.slideshows[1]->audioTracks.empty());
     // The file that is not music by its name is passed over in silence; the
-    // one that claims to be and is not is refused by name.
+    // one that claims to be and is not is refused by name, and why.
     ASSERT_EQ(notifier_.messages.size(), 1u);
-    EXPECT_EQ(notifier_.messages[0],
-              "file:'" + broken.string() + "' is not a legal mp3 file, so it will not be added!");
+    const std::string refusal = notifier_.messages[0];
+    EXPECT_TRUE(refusal.starts_with("file:'" + broken.string() +
+                                    "' is not a legal mp3 file, so it will not be added! ("))
+        << refusal;
+    EXPECT_TRUE(refusal.find("not an audio file") != std::string::npos ||
+                refusal.find("no sound") != std::string::npos)
+        << refusal;
     const std::vector<MusicList::Row> rows = list_.rows();
     EXPECT_EQ(rows[2].startText, "00:00:03");  // after 2 s and 1 s
     EXPECT_EQ(rows[2].durationText, "00:00:03");
