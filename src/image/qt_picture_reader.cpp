@@ -153,6 +153,23 @@ bool bmpEndsEarly(const QByteArray& head, qint64 fileBytes) {
     return width > 0 && int64_t(little32(head, 10)) + rowBytes * height > fileBytes;
 }
 
+// Qt draws a GIF that ends early with what it got and the rest blank,
+// without a word; a whole GIF ends with its trailer byte (0x3B), perhaps
+// followed by zero padding.
+bool gifEndsEarly(QFile& device) {
+    constexpr qint64 kTailBytes = 64;
+    constexpr char kTrailer = 0x3B;
+    const qint64 position = device.pos();
+    const qint64 size = device.size();
+    if (!device.seek(std::max<qint64>(0, size - kTailBytes))) return false;
+    const QByteArray tail = device.read(kTailBytes);
+    device.seek(position);
+    qsizetype last = tail.size() - 1;
+    while (last >= 0 && tail[last] == 0)
+        --last;
+    return last < 0 || tail[last] != kTrailer;
+}
+
 std::string damaged(const std::string& detail) {
     return "the picture data is damaged (" + detail + ")";
 }
@@ -215,6 +232,10 @@ QImage qtReadPicture(const std::filesystem::path& file, ImageType type, QSize si
     if (!openWithinLimits(reader, picture, type, reason)) return {};
     if (reader.format() == "bmp" && bmpEndsEarly(picture.head(), picture.device().size())) {
         *reason = damaged("the file ends before its last row of pixels");
+        return {};
+    }
+    if (reader.format() == "gif" && gifEndsEarly(picture.device())) {
+        *reason = damaged("the file ends before its picture does");
         return {};
     }
     if (size.isValid()) {

@@ -24,6 +24,7 @@
 #include "image/picture_loader.h"
 #include "image/qt_picture_reader.h"
 #include "image/tiff_decoder.h"
+#include "support/run_program.h"
 
 Q_LOGGING_CATEGORY(lcTestJpeg, "qt.gui.imageio.jpeg")
 
@@ -94,6 +95,13 @@ class HostilePicturesTest : public ::testing::Test {
         const std::vector<uint8_t> bmp = test::readBytes(folder_ / "whole.bmp");
         test::writeBytes(folder_ / "cut.bmp", std::vector<uint8_t>(bmp.begin(), bmp.end() - 6000));
 
+        // A GIF (Qt writes none) cut after half its bytes.
+        const auto gif = test::runProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "testsrc=size=160x120", "-frames:v", "1",
+                                           (folder_ / "whole.gif").string()});
+        EXPECT_EQ(gif.exitCode, 0) << gif.output;
+        test::writeBytes(folder_ / "cut.gif", firstHalf(test::readBytes(folder_ / "whole.gif")));
+
         EXPECT_EQ(::mkfifo(fifo().c_str(), 0600), 0);
         fs::create_directory(folder_ / "album.jpg");
         fs::create_symlink(fifo(), folder_ / "link.png");
@@ -117,6 +125,7 @@ TEST_F(HostilePicturesTest, EveryEntryPointRefusesWithTheReason) {
         {"cut.png", "damaged"},                         // the second half missing
         {"corrupt.jpg", "damaged (Corrupt JPEG data"},  // scribbled over in the middle
         {"cut.bmp", "damaged (the file ends before"},   // Qt would leave the rest blank
+        {"cut.gif", "damaged (the file ends before"},   // the same
     };
     PictureFilesService service;
     for (const Case& c : cases) {
@@ -151,6 +160,8 @@ TEST_F(HostilePicturesTest, EveryEntryPointRefusesWithTheReason) {
 }
 
 TEST_F(HostilePicturesTest, AGoodPictureStillLoadsEverywhere) {
+    std::string gifReason;
+    EXPECT_EQ(loadPicture(folder_ / "whole.gif", &gifReason).size(), QSize(160, 120)) << gifReason;
     const fs::path file = folder_ / "good.jpg";
     PictureFilesService service;
     const auto loadsEverywhere = [&] {
