@@ -317,11 +317,13 @@ int BuildJob::makeDvdFileSystem() {
 void BuildJob::finish(int result) {
     BuildDisplay& display = parts_.display;
     Notifier& notifier = parts_.notifier;
+    // A write or a power-off follows success, and says its own word; a
+    // failure ends there and is said whatever was to follow.
     const bool quiet = options_.burnAfter || options_.shutdownAfter;
     if (result == kDone && !quiet) {
         notifier.show("Making dvd file structure successful!", "Velmora",
                       NotifierIcon::Information);
-    } else if (result == kFailed && !quiet) {
+    } else if (result == kFailed) {
         notifier.show("Making dvd file structure failed!", "Velmora", NotifierIcon::Error);
     } else if (result == kCancelled) {
         display.setMainLabel("Ready to Sate");

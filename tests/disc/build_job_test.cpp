@@ -334,6 +334,19 @@ TEST_F(BuildJobTest, AFailedBuildEndsIdleAndCanStartAgain) {
     EXPECT_EQ(services_.notifier.messages.size(), 1u);
     job_.cancelBuild();
     EXPECT_EQ(display_.ended, 2);
+
+    // With a write to follow, a failure is said all the same.
+    tools_.authoringResult = 1;
+    BuildOptions thenWrite;
+    thenWrite.burnAfter = true;
+    bool written = false;
+    thenWrite.burn = [&](const fs::path&) { written = true; };
+    ASSERT_TRUE(job_.startBuild(thenWrite));
+    EXPECT_EQ(job_.waitForBuild(), 1);
+    EXPECT_EQ(services_.notifier.messages,
+              (std::vector<std::string>{"Making dvd file structure failed!",
+                                        "Making dvd file structure failed!"}));
+    EXPECT_FALSE(written);
 }
 
 TEST_F(BuildJobTest, NothingStartsWithoutSlideshowsOrAReadyWriter) {
