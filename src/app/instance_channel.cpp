@@ -62,9 +62,7 @@ void HandOverServer::incomingConnection(quintptr socketDescriptor) {
 }
 
 InstanceChannel::InstanceChannel(const std::filesystem::path& userFolder, QObject* parent)
-    : QObject(parent), userFolder_(userFolder), server_(this) {
-    connect(&server_, &HandOverServer::connectionAccepted, this, &InstanceChannel::serve);
-}
+    : QObject(parent), userFolder_(userFolder) {}
 
 InstanceChannel::Claim InstanceChannel::claim() {
     switch (lock_.acquire(userFolder_ / "velmora.lock", &problem_)) {
@@ -79,35 +77,49 @@ InstanceChannel::Claim InstanceChannel::claim() {
     // A server closes for good when accepting fails: it is opened again.
     listening_ = new QTimer(this);
     connect(listening_, &QTimer::timeout, this, [this] {
-        if (!socketPath_.empty() && !server_.isListening()) listen();
+        for (Listener& listener : listeners_) {
+            if (!listener.server->isListening()) listenAt(listener);
+        }
     });
     listening_->start(kListeningCheckMilliseconds);
     return Claim::First;
 }
 
-std::filesystem::path InstanceChannel::findSocketPath(std::string* problem) const {
-    const std::optional<std::filesystem::path> folder =
-        privateSocketFolder(userFolder_ / "socket", problem);
-    return folder ? *folder / socketNameFor(userFolder_) : std::filesystem::path();
+std::vector<std::filesystem::path> InstanceChannel::socketPaths() const {
+    std::vector<std::filesystem::path> paths;
+    for (const Listener& listener : listeners_) {
+        if (listener.server->isListening()) paths.push_back(listener.socketPath);
+    }
+    return paths;
 }
 
 void InstanceChannel::listen() {
     std::string problem;
-    socketPath_ = findSocketPath(&problem);
-    if (socketPath_.empty()) {
-        problem_ = problem + "; later starts cannot hand this window what they open.";
-        return;
-    }
-    // The lock is ours, so a socket of that name is a dead run's.
-    QLocalServer::removeServer(pathText(socketPath_));
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_.listen(pathText(socketPath_))) {
-        problem_ = "No socket can be made at " + quotedPath(socketPath_) + " (" +
-                   server_.errorString().toStdString() +
-                   "); later starts cannot hand this window what they open.";
-        return;
+    for (const std::filesystem::path& candidate :
+         socketFolderCandidates(userFolder_ / "socket")) {
+        const std::optional<std::filesystem::path> folder = privateFolder(candidate, &problem);
+        if (!folder) continue;
+        Listener listener{*folder / socketNameFor(userFolder_),
+                          std::make_unique<HandOverServer>()};
+        connect(listener.server.get(), &HandOverServer::connectionAccepted, this,
+                &InstanceChannel::serve);
+        if (listenAt(listener)) {
+            listeners_.push_back(std::move(listener));
+        } else {
+            problem = "No socket can be made at " + quotedPath(listener.socketPath) + " (" +
+                      listener.server->errorString().toStdString() + ")";
+        }
     }
     problem_.clear();
+    if (listeners_.empty())
+        problem_ = problem + "; later starts cannot hand this window what they open.";
+}
+
+bool InstanceChannel::listenAt(Listener& listener) {
+    // The lock is ours, so a socket of that name is a dead run's.
+    QLocalServer::removeServer(pathText(listener.socketPath));
+    listener.server->setSocketOptions(QLocalServer::UserAccessOption);
+    return listener.server->listen(pathText(listener.socketPath));
 }
 
 void InstanceChannel::serve(QLocalSocket* socket) {
@@ -127,9 +139,20 @@ void InstanceChannel::readRequest(QLocalSocket* socket) {
 }
 
 bool InstanceChannel::handOver(const QStringList& paths, int timeoutMs) {
-    std::string problem;
-    const std::filesystem::path socketPath = findSocketPath(&problem);
-    if (socketPath.empty()) return false;
+    // The first copy listens in each place it could; this start may lack
+    // the runtime folder: each place is tried.
+    for (const std::filesystem::path& candidate :
+         socketFolderCandidates(userFolder_ / "socket")) {
+        std::string problem;
+        const std::optional<std::filesystem::path> folder = privateFolder(candidate, &problem);
+        if (folder && handOverAt(*folder / socketNameFor(userFolder_), paths, timeoutMs))
+            return true;
+    }
+    return false;
+}
+
+bool InstanceChannel::handOverAt(const std::filesystem::path& socketPath,
+                                 const QStringList& paths, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(pathText(socketPath));
     if (!socket.waitForConnected(timeoutMs)) return false;

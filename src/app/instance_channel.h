@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/instance_lock.h"
 
@@ -63,23 +65,31 @@ class InstanceChannel final : public QObject {
     // Why the lock could not be had, or why the first copy takes no hand-over
     // (it runs without one then); empty when all is well.
     const std::string& problem() const { return problem_; }
-    // Where the socket is; empty when there is none.
-    std::filesystem::path socketPath() const { return socketPath_; }
+    // Where the sockets are: the session's runtime folder, when it has
+    // one, and the user folder, so that a start from a shell without the
+    // runtime folder finds the window too.
+    std::vector<std::filesystem::path> socketPaths() const;
 
   signals:
     // Paths a later start handed over (empty: it only asked to be seen).
     void pathsReceived(const QStringList& paths);
 
   private:
-    std::filesystem::path findSocketPath(std::string* problem) const;
+    struct Listener {
+        std::filesystem::path socketPath;
+        std::unique_ptr<HandOverServer> server;
+    };
+
     void listen();
+    bool listenAt(Listener& listener);
+    bool handOverAt(const std::filesystem::path& socketPath, const QStringList& paths,
+                    int timeoutMs);
     void serve(QLocalSocket* socket);
     void readRequest(QLocalSocket* socket);
 
     std::filesystem::path userFolder_;
     InstanceLock lock_;
-    std::filesystem::path socketPath_;
-    HandOverServer server_;
+    std::vector<Listener> listeners_;
     QTimer* listening_ = nullptr;
     std::string problem_;
 };

@@ -14,9 +14,7 @@ namespace velmora {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::optional<fs::path> ownFolder(const fs::path& folder, std::string* problem) {
+std::optional<fs::path> privateFolder(const fs::path& folder, std::string* problem) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         *problem = "The folder " + quotedPath(folder) + " cannot be made: " + std::strerror(errno);
         return std::nullopt;
@@ -38,15 +36,20 @@ std::optional<fs::path> ownFolder(const fs::path& folder, std::string* problem) 
     return folder;
 }
 
-}  // namespace
+std::vector<fs::path> socketFolderCandidates(const fs::path& fallback) {
+    std::vector<fs::path> candidates;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && fs::path(runtime).is_absolute())
+        candidates.push_back(fs::path(runtime) / "velmora");
+    candidates.push_back(fallback);
+    return candidates;
+}
 
 std::optional<fs::path> privateSocketFolder(const fs::path& fallback, std::string* problem) {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && fs::path(runtime).is_absolute()) {
-        std::string runtimeProblem;
-        if (auto folder = ownFolder(fs::path(runtime) / "velmora", &runtimeProblem)) return folder;
+    for (const fs::path& candidate : socketFolderCandidates(fallback)) {
+        if (auto folder = privateFolder(candidate, problem)) return folder;
     }
-    return ownFolder(fallback, problem);
+    return std::nullopt;
 }
 
 bool peerIsThisUser(int socketFd) {

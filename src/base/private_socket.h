@@ -3,15 +3,25 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
-// The folder a program's local socket goes in: one only this user may
-// enter. $XDG_RUNTIME_DIR/velmora when the session has a runtime folder,
-// else `fallback`. The folder is made 0700 when missing; one that is a
-// link, or another user's, is never used; one of this user's that others
-// may enter is closed to them. Nothing, with *problem a sentence naming the
-// folder and the reason, when none can be had.
+// The folders a program's local socket may go in, best first:
+// $XDG_RUNTIME_DIR/velmora when the session has a runtime folder, then
+// `fallback`. A later start may run without the runtime folder (from
+// another shell): it looks in each.
+std::vector<std::filesystem::path> socketFolderCandidates(const std::filesystem::path& fallback);
+
+// `folder` as one only this user may enter: made 0700 when missing; one
+// that is a link, or another user's, is never used; one of this user's
+// that others may enter is closed to them. Nothing, with *problem a
+// sentence naming the folder and the reason, when it cannot be had.
+std::optional<std::filesystem::path> privateFolder(const std::filesystem::path& folder,
+                                                   std::string* problem);
+
+// The first candidate that privateFolder() accepts; nothing, with the last
+// candidate's problem, when none is.
 std::optional<std::filesystem::path> privateSocketFolder(const std::filesystem::path& fallback,
                                                          std::string* problem);
 

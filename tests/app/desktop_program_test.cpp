@@ -328,6 +328,14 @@ TEST_F(DesktopProgramTest, TheHandOverSocketIsPrivateAndOutlastsAFlood) {
     EXPECT_EQ(handOver.exitCode, 0) << handOver.output;
     EXPECT_TRUE(logShows("Slideshow \"flood\" imported with 1 pictures")) << fileText(log());
     EXPECT_TRUE(fs::exists(socket));
+    idle.clear();
+
+    // A start from a shell without the session's runtime folder finds the
+    // window all the same.
+    unsetenv("XDG_RUNTIME_DIR");
+    const auto plainShell = test::runProgram({kVelmora, pictureFolder("shell", 1).string()});
+    EXPECT_EQ(plainShell.exitCode, 0) << plainShell.output;
+    EXPECT_TRUE(logShows("Slideshow \"shell\" imported with 1 pictures")) << fileText(log());
 }
 
 }  // namespace
