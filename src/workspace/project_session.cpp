@@ -165,6 +165,21 @@ void ProjectSession::repointSlideshowFiles(const fs::path& temporaryFolder) {
     }
 }
 
+namespace {
+
+// A folder just claimed goes again when a move into it failed, but never
+// with anything in it: a file that could not go back stays where it is.
+void removeIfEmpty(const WorkingFolders& folders) {
+    std::error_code notEmpty;
+    fs::remove(folders.temporary, notEmpty);
+    fs::remove(folders.output, notEmpty);
+    if (fs::exists(folders.temporary, notEmpty) || fs::exists(folders.output, notEmpty)) return;
+    fs::remove(folders.working / kWorkingFolderMark, notEmpty);
+    fs::remove(folders.working, notEmpty);
+}
+
+}  // namespace
+
 fs::path ProjectSession::chosenFolder() const {
     return parts_.project.folders().working.lexically_normal().parent_path();
 }
@@ -195,7 +210,7 @@ bool ProjectSession::changeWorkingFolder(const fs::path& chosen, std::string* re
         !lock_.holds(previous.working) ||
         fs::exists(fs::symlink_status(previous.working / kSavedProjectMark, error));
     if (!project.changeWorkingFolder(*next, keepOriginals)) {
-        deleteFolderTree(next->working);  // made just now, and empty of anything else
+        removeIfEmpty(*next);
         *reason = "the working files cannot be moved into " + quotedPath(next->temporary);
         return false;
     }

@@ -335,8 +335,9 @@ void RecoveryFile::keepEditedCopies(const fs::path& editedFolder,
     }
     for (const fs::path& copy : editedCopies) {
         const fs::path target = editedFolder / copy.filename();
-        const fs::path previous = previousFolder.empty() ? fs::path() : previousFolder / copy.filename();
-        const fs::path source = !previous.empty() && alreadyKept(copy, previous) ? previous : copy;
+        const bool keptBefore =
+            !previousFolder.empty() && alreadyKept(copy, previousFolder / copy.filename());
+        const fs::path source = keptBefore ? previousFolder / copy.filename() : copy;
         std::string error;
         if (isPlainFile(target) || !placeFile(source, target, &error)) {
             app_.log.writeLog("Edited picture " + quotedPath(copy) +

@@ -44,7 +44,8 @@ TEST(InstanceLock, WhatIsLeftUnderItsNameIsMendedOrNamed) {
         {"garbage", [](const fs::path& l, const fs::path&) { std::ofstream(l) << "\x01zz 9999"; }},
         {"a dangling link",
          [](const fs::path& l, const fs::path&) { fs::create_symlink("/nonexistent/x", l); }},
-        {"a link to a file", [](const fs::path& l, const fs::path& e) { fs::create_symlink(e, l); }},
+        {"a link to a file",
+         [](const fs::path& l, const fs::path& e) { fs::create_symlink(e, l); }},
         {"a FIFO", [](const fs::path& l, const fs::path&) { ::mkfifo(l.c_str(), 0600); }},
     };
     for (const auto& c : cases) {
